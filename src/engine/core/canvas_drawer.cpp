@@ -1,0 +1,184 @@
+#include "engine/core/canvas_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera2d.h"
+#include "engine/core/canvas_layer.h"
+#include "engine/core/lights.h"
+#include "engine/core/parallax_layer.h"
+#include "engine/core/scene_tree.h"
+
+namespace eng {
+
+namespace {
+constexpr int MAX_PARALLAX_COPIES = 64;
+
+Rect2 bounds_of(const Transform2D& xf, Rect2 r) {
+    Vec2 a = xf.xform(r.pos), b = xf.xform({r.right(), r.top()});
+    Vec2 c = xf.xform({r.left(), r.bottom()}), d = xf.xform(r.end());
+    float l = std::min({a.x, b.x, c.x, d.x}), t = std::min({a.y, b.y, c.y, d.y});
+    float rr = std::max({a.x, b.x, c.x, d.x}), bb = std::max({a.y, b.y, c.y, d.y});
+    return {l, t, rr - l, bb - t};
+}
+}  // namespace
+
+void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const LightPass& light_pass) {
+    canvases_.clear();
+    lights_.clear();
+    ambient_ = WHITE;
+    ambient_set_ = false;
+    view_ = view_size;
+    seq_ = 0;
+    items_drawn_ = 0;
+
+    Camera2D* cam = Camera2D::current();
+    world_xf_ = cam ? cam->view_transform(view_size) : Transform2D{};
+    corner_ = cam ? cam->view_corner(view_size) : Vec2{};
+    zoom_ = cam ? cam->zoom.x : 1.0f;
+
+    canvases_.push_back(Canvas_{0, 0, {}});
+    Ctx root{0, world_xf_, Transform2D{}, WHITE, 0, false, {}, true};
+    walk(tree.root(), root);
+    lights_seen_ = static_cast<int>(lights_.size());
+
+    // Canvases by layer; the world first among equals, then creation order.
+    std::vector<Canvas_*> order;
+    for (auto& c : canvases_) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](Canvas_* a, Canvas_* b) { return a->layer < b->layer; });
+
+    auto draw_item = [&](const Item& it) {
+        canvas.set_transform(it.xf);
+        canvas.reset_local_transform();
+        canvas.set_modulate(it.mod);
+        canvas.set_blend(it.node->blend);
+        canvas.set_flat(it.node->flat);
+        canvas.set_clip(it.has_clip ? std::optional<Rect2>(it.clip) : std::nullopt);
+        it.node->_draw(canvas);
+        ++items_drawn_;
+    };
+
+    for (Canvas_* c : order) {
+        std::stable_sort(c->items.begin(), c->items.end(), [](const Item& a, const Item& b) {
+            return a.z != b.z ? a.z < b.z : a.seq < b.seq;
+        });
+        bool world = c == &canvases_[0];
+        bool lighting = world && light_pass && (!lights_.empty() || (ambient_set_ && !(ambient_ == WHITE)));
+        if (!lighting) {
+            for (const Item& it : c->items) draw_item(it);
+            continue;
+        }
+        for (const Item& it : c->items)
+            if (!it.node->unshaded) draw_item(it);
+        canvas.set_clip(std::nullopt);
+        light_pass(ambient_, lights_);
+        for (const Item& it : c->items)
+            if (it.node->unshaded) draw_item(it);
+    }
+    canvas.set_clip(std::nullopt);
+    canvas.set_transform(Transform2D{});
+    canvas.reset_local_transform();
+    canvas.set_modulate(WHITE);
+    canvas.set_blend(BlendMode::Normal);
+    canvas.set_flat(false);
+}
+
+void CanvasDrawer::emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Color mod, int z) {
+    Item it{n, ctx.canvas_xf * global, mod * n->self_modulate, z, seq_++, ctx.has_clip, ctx.clip};
+    canvases_[static_cast<size_t>(ctx.canvas)].items.push_back(it);
+}
+
+void CanvasDrawer::walk(Node* n, Ctx ctx) {
+    if (n->is_queued_for_deletion()) return;
+
+    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+        if (!layer->visible) return;
+        canvases_.push_back(Canvas_{layer->layer, static_cast<int>(canvases_.size()), {}});
+        Ctx c{static_cast<int>(canvases_.size()) - 1, layer->transform(), Transform2D{}, WHITE, 0, false, {}, false};
+        for (const auto& ch : n->children()) walk(ch.get(), c);
+        return;
+    }
+    if (auto* mod = dynamic_cast<CanvasModulate*>(n)) {
+        if (ctx.world && mod->visible && !ambient_set_) {
+            ambient_ = mod->color;
+            ambient_set_ = true;
+        }
+        return;
+    }
+
+    auto* n2 = dynamic_cast<Node2D*>(n);
+    if (!n2) {
+        // A plain node breaks the transform chain but passes its children on.
+        Ctx c = ctx;
+        c.parent_xf = Transform2D{};
+        for (const auto& ch : n->children()) walk(ch.get(), c);
+        return;
+    }
+    if (!n2->visible) return;
+
+    if (auto* light = dynamic_cast<PointLight2D*>(n)) {
+        if (ctx.world && light->enabled && light->texture) {
+            Transform2D g = ctx.parent_xf * light->transform();
+            LightInstance li;
+            li.position = ctx.canvas_xf.xform(g.xform(light->offset));
+            li.texture = light->texture;
+            li.scale = light->texture_scale * zoom_ * std::fabs(g.get_scale().x);
+            li.color = light->color;
+            li.energy = light->energy;
+            lights_.push_back(li);
+        }
+    }
+
+    // Parallax layers place themselves from the camera and may repeat their content.
+    std::vector<Transform2D> copies;
+    if (auto* px = dynamic_cast<ParallaxLayer*>(n); px && ctx.world) {
+        Vec2 origin = corner_ + px->screen_origin(corner_);
+        Vec2 span = view_ / std::max(0.0001f, zoom_);
+        auto range = [&](float o, float period, float lo, float len, int& k0, int& k1) {
+            if (period <= 0.0f) {
+                k0 = k1 = 0;
+                return;
+            }
+            k0 = static_cast<int>(std::floor((lo - o) / period)) - 1;
+            k1 = static_cast<int>(std::ceil((lo + len - o) / period));
+            if (k1 - k0 > MAX_PARALLAX_COPIES) k1 = k0 + MAX_PARALLAX_COPIES;
+        };
+        int x0, x1, y0, y1;
+        range(origin.x, px->repeat_size.x, corner_.x, span.x, x0, x1);
+        range(origin.y, px->repeat_size.y, corner_.y, span.y, y0, y1);
+        for (int ky = y0; ky <= y1; ++ky)
+            for (int kx = x0; kx <= x1; ++kx) {
+                Vec2 p = origin + Vec2{kx * px->repeat_size.x, ky * px->repeat_size.y};
+                copies.push_back(Transform2D::make(p, px->rotation, px->scale));
+            }
+    } else {
+        copies.push_back(ctx.parent_xf * n2->transform());
+    }
+
+    Color mod = ctx.mod * n2->modulate;
+    int z = n2->z_as_relative ? ctx.z + n2->z_index : n2->z_index;
+
+    for (const Transform2D& global : copies) {
+        Ctx c = ctx;
+        c.parent_xf = global;
+        c.mod = mod;
+        c.z = z;
+        if (n2->clip) {
+            Rect2 r = bounds_of(ctx.canvas_xf * global, *n2->clip);
+            c.clip = ctx.has_clip ? ctx.clip.intersection(r) : r;
+            c.has_clip = true;
+        }
+        // Children drawn behind their parent come first in the order, then the parent.
+        for (const auto& ch : n->children()) {
+            auto* c2 = dynamic_cast<Node2D*>(ch.get());
+            if (c2 && c2->show_behind_parent) walk(ch.get(), c);
+        }
+        emit(n2, c, global, mod, z);
+        for (const auto& ch : n->children()) {
+            auto* c2 = dynamic_cast<Node2D*>(ch.get());
+            if (!(c2 && c2->show_behind_parent)) walk(ch.get(), c);
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+// Draws a scene tree: gathers the visible items of every canvas, orders them, and issues their
+// drawing with the right transform, colour, blend and clip. The world canvas (items outside any
+// CanvasLayer) goes through the current camera and the light pass.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vec2.h"
+#include "engine/render/canvas.h"
+
+namespace eng {
+
+class SceneTree;
+class Node;
+class Node2D;
+
+struct LightInstance {
+    Vec2 position;  // target pixels
+    TexturePtr texture;
+    float scale = 1.0f;  // texture scale in target pixels (includes the camera zoom)
+    Color color = WHITE;
+    float energy = 1.0f;
+};
+
+class CanvasDrawer {
+public:
+    // Called between the lit and the unshaded items of the world canvas when lighting is on.
+    using LightPass = std::function<void(Color ambient, const std::vector<LightInstance>& lights)>;
+
+    void draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const LightPass& light_pass);
+
+    // Statistics of the last draw.
+    int items_drawn() const { return items_drawn_; }
+    int lights_seen() const { return lights_seen_; }
+
+    struct Item {
+        Node2D* node;
+        Transform2D xf;
+        Color mod;
+        int z;
+        int seq;
+        bool has_clip;
+        Rect2 clip;
+    };
+    struct Canvas_ {
+        int layer;
+        int seq;
+        std::vector<Item> items;
+    };
+
+private:
+    struct Ctx {
+        int canvas;  // index into canvases_
+        Transform2D canvas_xf;
+        Transform2D parent_xf;  // global transform of the nearest Node2D chain
+        Color mod;
+        int z;
+        bool has_clip;
+        Rect2 clip;
+        bool world;
+    };
+    void walk(Node* n, Ctx ctx);
+    void emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Color mod, int z);
+
+    std::vector<Canvas_> canvases_;
+    std::vector<LightInstance> lights_;
+    Color ambient_ = WHITE;
+    bool ambient_set_ = false;
+    Vec2 view_;
+    Vec2 corner_;
+    Transform2D world_xf_;
+    float zoom_ = 1.0f;
+    int seq_ = 0;
+    int items_drawn_ = 0;
+    int lights_seen_ = 0;
+};
+
+}  // namespace eng

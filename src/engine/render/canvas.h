@@ -1,0 +1,81 @@
+// Immediate-mode drawing: every call is transformed by the current item transform,
+// multiplied by the current modulate colour and blended with the current blend mode.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vec2.h"
+#include "engine/render/texture.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+enum class BlendMode { Normal, Add, Multiply };
+
+struct Vertex {
+    Vec2 pos;
+    Color color = WHITE;
+    Vec2 uv;  // texture coordinates in 0..1
+};
+
+// Ear-clipping triangulation of a simple polygon (either winding, concave allowed).
+// Returns index triples; empty when the polygon cannot be triangulated (fewer than three
+// points, zero area, or self-intersecting so that no ear can be found).
+std::vector<int> triangulate_polygon(std::span<const Vec2> pts);
+
+class Canvas {
+public:
+    explicit Canvas(SDL_Renderer* r = nullptr) : r_(r) {}
+    void set_renderer(SDL_Renderer* r) { r_ = r; }
+    SDL_Renderer* sdl() const { return r_; }
+
+    // ---- state, set by the tree's draw walk before each item draws ----
+    void set_transform(const Transform2D& t) { xf_ = t; }
+    const Transform2D& transform() const { return xf_; }
+    // Extra local transform inside one item's drawing (like a "draw set transform").
+    void set_local_transform(const Transform2D& t) { local_ = t; }
+    void reset_local_transform() { local_ = Transform2D{}; }
+    void set_modulate(Color c) { mod_ = c; }
+    Color modulate() const { return mod_; }
+    void set_blend(BlendMode b) { blend_ = b; }
+    BlendMode blend() const { return blend_; }
+    // Textures drawn as flat shapes of the draw colour (a white-mask silhouette).
+    void set_flat(bool f) { flat_ = f; }
+    bool flat() const { return flat_; }
+    // Clip rectangle in target pixels; nullopt draws everywhere.
+    void set_clip(std::optional<Rect2> target_rect);
+
+    // ---- primitives, in local coordinates ----
+    void rect(Rect2 r, Color c, bool filled = true, float width = 1.0f);
+    void line(Vec2 a, Vec2 b, Color c, float width = 1.0f);
+    void polyline(std::span<const Vec2> pts, Color c, float width = 1.0f, bool closed = false);
+    // segments 0 picks a count from the radius.
+    void circle(Vec2 center, float radius, Color c, bool filled = true, float width = 1.0f, int segments = 0);
+    // Angles in radians, y down (so positive angles turn clockwise on screen).
+    void arc(Vec2 center, float radius, float from, float to, int segments, Color c, float width = 1.0f);
+    // Filled polygon, concave allowed; returns false (drawing nothing) when it cannot be triangulated.
+    bool polygon(std::span<const Vec2> pts, Color c);
+    bool polygon(std::span<const Vec2> pts, std::span<const Color> colors);
+    // Raw triangles, optionally textured (uv per vertex).
+    void triangles(std::span<const Vertex> verts, const TexturePtr& tex = nullptr);
+
+    // ---- textures ----
+    void texture(const TexturePtr& t, Vec2 pos, Color c = WHITE);
+    // Negative width or height mirrors the picture inside the rectangle.
+    void texture_rect(const TexturePtr& t, Rect2 dst, Color c = WHITE);
+    void texture_region(const TexturePtr& t, Rect2 dst, Rect2 src, Color c = WHITE);
+
+private:
+    SDL_Renderer* r_ = nullptr;
+    Transform2D xf_;
+    Transform2D local_;
+    Color mod_ = WHITE;
+    BlendMode blend_ = BlendMode::Normal;
+    bool flat_ = false;
+};
+
+}  // namespace eng

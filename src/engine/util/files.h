@@ -1,0 +1,46 @@
+// Files: the resource tree, the user-data folder, atomic writes and safe asset names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng::files {
+
+// The folder that holds data/ and assets/: beside the binary, its parent, or the source root.
+// set_resource_root() overrides the search (tests point it at a fixture tree).
+const std::string& resource_root();
+void set_resource_root(const std::string& dir);
+// Path of a resource below the root, e.g. res("data/textos.json").
+std::string res(std::string_view rel);
+
+// The per-user folder: $XDG_DATA_HOME/evaristeo, else ~/.local/share/evaristeo.
+// set_user_dir() overrides it (tests use a temporary folder).
+std::string user_dir();
+void set_user_dir(const std::string& dir);
+// The application folder name under the data home ("evaristeo" unless changed).
+void set_app_name(const std::string& name);
+
+bool exists(const std::string& path);
+bool is_dir(const std::string& path);
+std::optional<std::string> read_text(const std::string& path);
+// Writes to a temporary file beside the target, flushes it, then renames it over the target,
+// so a crash mid-write leaves the old file whole. Creates missing parent folders.
+bool write_atomic(const std::string& path, std::string_view content);
+// mkdir -p; true when the folder exists afterwards.
+bool mkdirs(const std::string& dir);
+// Renames a file aside (path + suffix, numbered if taken); returns the new name or "".
+std::string move_aside(const std::string& path, const std::string& suffix);
+std::string dirname(const std::string& path);
+std::string join(const std::string& a, const std::string& b);
+
+// A plain asset name: non-empty, only [a-z0-9_]. Names from data files and flags must pass this
+// before they become part of a path.
+bool is_plain_name(std::string_view name);
+// Like is_plain_name, but also allows upper-case letters, '-' and '.' inside (never "..", never
+// a leading '.'), for file names such as "shot-01.png". No separators.
+bool is_safe_file_name(std::string_view name);
+// A relative path made of safe components joined by '/': no "..", no leading '/', no empty part.
+bool is_safe_relative_path(std::string_view path);
+
+}  // namespace eng::files
