@@ -1,0 +1,109 @@
+// The level-file reader: order lines, room names, attributes, legends and the squaring of rows.
+#include <gtest/gtest.h>
+
+#include "engine/util/utf8.h"
+#include "nivel/lector_nivel.h"
+
+using lector_nivel::leer_archivo;
+using lector_nivel::leer_texto;
+using lector_nivel::Sala;
+
+namespace {
+
+const std::string FIX = std::string(EVA_TEST_DIR) + "/fixtures/niveles/lector/";
+
+std::vector<std::string> nombres(const std::vector<Sala>& ss) {
+    std::vector<std::string> out;
+    for (const Sala& s : ss) out.push_back(s.nombre);
+    return out;
+}
+
+}  // namespace
+
+TEST(LectorNivel, RoomNamesAndOrderLines) {
+    struct Caso {
+        const char* que;
+        std::string texto;
+        std::vector<std::string> salas;
+    };
+    const std::vector<Caso> casos = {
+        {"empty file", "", {}},
+        {"no @sala line", "@leyenda 1=perro\n####\n@fin\n", {}},
+        {"two unnamed rooms", "@sala\n#\n@sala\n#\n", {"sala0", "sala1"}},
+        {"a named room counts in the numbering", "@sala llano\n#\n@sala\n#\n", {"llano", "sala1"}},
+        {"name must come first", "@sala tipo=jefe arena\n#\n", {"sala0"}},
+        {"@sala then a tab is not an order", "@sala\tllano\n#\n", {}},
+        {"several spaces act as one", "@sala    llano   oscuro=1\n#\n", {"llano"}},
+        {"surrounding blanks are trimmed", "@sala llano \t\r\n#\n", {"llano"}},
+        {"case matters", "@Sala llano\n#\n", {}},
+        {"@fin without a room does nothing", "@fin\n@sala a\n#\n", {"a"}},
+        {"an empty room is still a room", "@sala a\n@fin\n@sala b\n#\n", {"a", "b"}},
+        {"other @words are notes", "@sala a\n@ nota\n@comentario\n#\n", {"a"}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(nombres(leer_texto(c.texto)), c.salas) << c.que;
+}
+
+TEST(LectorNivel, AttributesAndLegends) {
+    const auto ss = leer_texto(
+        "@sala a musica=a=b oscuro=1 suelto oscuro=0 relato=x@3;y\n"
+        "@leyenda 1=perro 2=culebra sin_igual\n"
+        "@leyenda 1=caiman\n"
+        "#\n"
+        "@fin\n"
+        "@leyenda 3=zamuro\n"
+        "@sala b\n#\n");
+    ASSERT_EQ(ss.size(), 2u);
+    const std::map<std::string, std::string> attrs = {{"musica", "a"}, {"oscuro", "0"}, {"relato", "x@3;y"}};
+    EXPECT_EQ(ss[0].attrs, attrs) << "a second '=' cuts the value; the last repeat wins";
+    const std::map<std::string, std::string> ley = {{"1", "caiman"}, {"2", "culebra"}};
+    EXPECT_EQ(ss[0].leyenda, ley);
+    EXPECT_TRUE(ss[1].leyenda.empty()) << "a legend after @fin belongs to no room";
+}
+
+TEST(LectorNivel, GridRowsAreSquaredInCodePoints) {
+    struct Caso {
+        const char* que;
+        std::string texto;
+        std::vector<std::string> filas;
+    };
+    const std::vector<Caso> casos = {
+        {"ragged rows are padded", "@sala\n#\n###\n##\n", {"#..", "###", "##."}},
+        {"a tab is one air cell", "@sala\n#\t#\n", {"#.#"}},
+        {"spaces stay spaces and widen the room", "@sala\n# \n#\n", {"# ", "#."}},
+        {"blank lines are dropped", "@sala\n#\n   \n\t\t\n\x01\n#\n", {"#", "#"}},
+        {"a row of dots is air, not blank", "@sala\n...\n#\n", {"...", "#.."}},
+        {"leading space before @sala is a row", "@sala a\n @sala b\n", {" @sala b"}},
+        {"rows before @sala are ignored", "###\n@sala\n#\n", {"#"}},
+        {"rows after @fin are ignored", "@sala\n#\n@fin\n####\n", {"#"}},
+        {"one CR is removed per line", "@sala\r\n##\r\n#\r\r\n", {"##", "#\r"}},
+        {"multi-byte characters are one cell", "@sala\nñá\n####\n", {"ñá..", "####"}},
+    };
+    for (const Caso& c : casos) {
+        const auto ss = leer_texto(c.texto);
+        ASSERT_EQ(ss.size(), 1u) << c.que;
+        EXPECT_EQ(ss[0].filas, c.filas) << c.que;
+        for (const std::string& f : ss[0].filas)
+            EXPECT_EQ(eng::utf8::length(f), eng::utf8::length(ss[0].filas[0])) << c.que;
+    }
+}
+
+TEST(LectorNivel, Files) {
+    const auto lf = leer_archivo(FIX + "lf.txt");
+    ASSERT_EQ(lf.size(), 2u);
+    EXPECT_EQ(lf[0].nombre, "llano");
+    EXPECT_EQ(lf[0].attrs.at("nombre_visible"), "El_Llano");
+    EXPECT_EQ(lf[0].leyenda.at("1"), "perro");
+    EXPECT_EQ(lf[1].filas, (std::vector<std::string>{".P", "##"}));
+
+    const auto crlf = leer_archivo(FIX + "crlf.txt");
+    ASSERT_EQ(crlf.size(), lf.size());
+    for (size_t i = 0; i < lf.size(); ++i) {
+        EXPECT_EQ(crlf[i].nombre, lf[i].nombre);
+        EXPECT_EQ(crlf[i].attrs, lf[i].attrs);
+        EXPECT_EQ(crlf[i].leyenda, lf[i].leyenda);
+        EXPECT_EQ(crlf[i].filas, lf[i].filas);
+    }
+
+    for (const std::string& mala : {std::string(), FIX + "no_existe.txt", FIX, std::string("../../etc/passwd")})
+        EXPECT_TRUE(leer_archivo(mala).empty()) << mala;
+}
