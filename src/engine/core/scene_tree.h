@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/physics/physics_world.h"
 
 namespace eng {
 
@@ -29,6 +30,10 @@ public:
     static SceneTree* current();
 
     Node* root() const { return root_.get(); }
+
+    // The tree's physics world: bodies, moves and queries (one per tree, lives as long as it).
+    PhysicsWorld& physics() { return *physics_; }
+    const PhysicsWorld& physics() const { return *physics_; }
 
     // ---- time ----
     static constexpr int PHYSICS_HZ = 60;
@@ -108,6 +113,7 @@ private:
     void flush_deferred();
     void flush_frees();
 
+    std::unique_ptr<PhysicsWorld> physics_ = std::make_unique<PhysicsWorld>();
     std::unique_ptr<Node> root_;
     std::unordered_map<std::string, std::vector<uint64_t>> groups_;
     std::vector<std::pair<std::function<void()>, uint64_t>> deferred_;

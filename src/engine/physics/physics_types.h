@@ -27,10 +27,23 @@ inline constexpr Vec2 UP_DIRECTION{0.0f, -1.0f};
 // float rounding at room coordinates (a few thousand px), far below anything visible.
 inline constexpr float TOUCH_EPSILON = 0.01f;
 
+// How far a mover may have sunk into a one-way shape's top and still be lifted back onto it
+// when it moves down (a default; each one-way shape can set its own).
+inline constexpr float ONE_WAY_MARGIN = 1.0f;
+
 enum class BodyKind {
     Static,      // terrain: never moves on its own
     Animatable,  // moved by code (moving platforms); carries the movers standing on it
     Kinematic,   // a mover: move_and_slide / move_and_collide
+};
+
+// One rectangle of a body, relative to the body's origin.
+struct ShapeDef {
+    Rect2 rect;
+    // Blocks only movers coming down onto its top face from above it (within one_way_margin
+    // of it), and rays going down into its top.
+    bool one_way = false;
+    float one_way_margin = ONE_WAY_MARGIN;
 };
 
 // One point where a move touched another body.
