@@ -9,6 +9,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
 #include "engine/render/canvas.h"
+#include "engine/render/light.h"
 
 namespace eng {
 
@@ -16,18 +17,10 @@ class SceneTree;
 class Node;
 class Node2D;
 
-struct LightInstance {
-    Vec2 position;  // target pixels
-    TexturePtr texture;
-    float scale = 1.0f;  // texture scale in target pixels (includes the camera zoom)
-    Color color = WHITE;
-    float energy = 1.0f;
-};
-
 class CanvasDrawer {
 public:
     // Called between the lit and the unshaded items of the world canvas when lighting is on.
-    using LightPass = std::function<void(Color ambient, const std::vector<LightInstance>& lights)>;
+    using LightPass = eng::LightPass;
 
     void draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const LightPass& light_pass);
 

@@ -70,12 +70,30 @@ public:
     void texture_region(const TexturePtr& t, Rect2 dst, Rect2 src, Color c = WHITE);
 
 private:
+    bool can_draw() const;
+    Transform2D full_transform() const;
+    int auto_segments(float radius) const;
+    // The part of a colour above 1, drawn as an additive white-mask pass; transparent if none.
+    Color excess(Color col) const;
+    void fill_local_rect(Rect2 r, Color c);
+    void fill_local_quad(const Vec2 (&q)[4], Color c);
+    void stroke(std::span<const Vec2> pts, Color c, float width, bool closed);
+    void textured(const TexturePtr& t, Rect2 dst, Rect2 src, Color c);
+    void blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mode);
+    void issue(const std::vector<Vertex>& verts, const std::vector<int>& idx, Texture* tex, Color tint,
+               int sdl_blend_mode);
+
     SDL_Renderer* r_ = nullptr;
     Transform2D xf_;
     Transform2D local_;
     Color mod_ = WHITE;
     BlendMode blend_ = BlendMode::Normal;
     bool flat_ = false;
+    bool clip_out_ = false;  // the clip rectangle is empty: nothing shows
+    // Scratch buffers reused between calls.
+    std::vector<Vertex> verts_, quad_;
+    std::vector<int> idx_;
+    std::vector<Vec2> pts_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/image.h"
 
@@ -30,25 +31,52 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Vec2 size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
-    SDL_Texture* sdl() const { return tex_; }
+    // Null once the renderer it was made on has shut down.
+    SDL_Texture* sdl() const;
     // The CPU pixels, when kept (or when created from an image).
     const Image* image() const { return img_ ? img_.get() : nullptr; }
-    // A white silhouette of this texture with the same alpha, made once on first use.
+    // A white silhouette of this texture with the same alpha, made once on first use from the
+    // CPU copy; null for a texture that keeps none.
     const TexturePtr& white_mask() const;
+    // The picture mirrored left to right, made once on first use from the CPU copy (null
+    // without one). The software renderer draws it faster than a flipped copy.
+    const TexturePtr& mirrored_x() const;
+    // Every pixel fully opaque: drawn without blending when nothing else asks for it.
+    bool opaque() const { return opaque_; }
     void set_filter(Filter f);
     Filter filter() const { return filter_; }
 
 private:
     Texture() = default;
     SDL_Texture* tex_ = nullptr;
+    uint64_t generation_ = 0;  // the renderer it was made on; stale once that renderer is gone
     int w_ = 0, h_ = 0;
     Filter filter_ = Filter::Nearest;
     std::unique_ptr<Image> img_;
+    bool opaque_ = false;
     mutable TexturePtr mask_;
+    mutable TexturePtr mirror_;
 };
 
 // The renderer every texture is created on (set by the Renderer at start).
 SDL_Renderer* current_sdl_renderer();
 void set_current_sdl_renderer(SDL_Renderer* r);
+
+// Textures by file path. A miss is remembered too, so a missing file warns once and is not
+// looked for again until clear().
+class TextureCache {
+public:
+    // The shared cache the game loads its pictures through.
+    static TextureCache& global();
+
+    // Null when the file is missing or corrupt (or there is no renderer).
+    TexturePtr get(const std::string& path);
+    bool contains(const std::string& path) const { return map_.count(path) != 0; }
+    size_t size() const { return map_.size(); }
+    void clear() { map_.clear(); }
+
+private:
+    std::unordered_map<std::string, TexturePtr> map_;
+};
 
 }  // namespace eng

@@ -1,0 +1,272 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/canvas_drawer.h"
+#include "engine/input/input.h"
+#include "engine/platform/display.h"
+#include "engine/render/renderer.h"
+#include "engine/util/log.h"
+
+namespace eng {
+
+namespace {
+
+App* g_app = nullptr;
+
+constexpr int DEFAULT_FPS = 60;
+constexpr int MAX_FPS = 1000;
+constexpr double MAX_REAL_DELTA = 0.25;      // a longer stall is not caught up
+constexpr double MIN_REAL_FRAME = 1.0 / 240;  // without vsync, do not spin faster than this
+
+bool parse_fps(const std::string& s, int* out) {
+    if (s.empty() || s.size() > 4) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    int v = std::atoi(s.c_str());
+    if (v < 1 || v > MAX_FPS) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+AppArgs parse_app_args(const std::vector<std::string>& argv) {
+    AppArgs a;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        const std::string& s = argv[i];
+        if (s == "--headless") {
+            a.headless = true;
+        } else if (s == "--fixed-fps" || s.rfind("--fixed-fps=", 0) == 0) {
+            std::string v;
+            if (s == "--fixed-fps") {
+                if (i + 1 < argv.size()) v = argv[++i];
+            } else {
+                v = s.substr(12);
+            }
+            if (!parse_fps(v, &a.fixed_fps)) a.errors.push_back("--fixed-fps expects a number from 1 to 1000, got '" + v + "'");
+        } else {
+            a.program.push_back(s);
+        }
+    }
+    return a;
+}
+
+App* App::get() { return g_app; }
+
+App::App(AppArgs args) : args_(std::move(args)), tree_(std::make_unique<SceneTree>()) {
+    g_app = this;
+    Input::get().set_tree(tree_.get());
+}
+
+App::~App() {
+    // The tree goes first: its nodes may still hold textures made on the renderer.
+    tree_.reset();
+    drawer_.reset();
+    renderer_.reset();
+    Display::get().attach_window(nullptr);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_) SDL_Quit();
+    Input::get().set_tree(nullptr);
+    if (g_app == this) g_app = nullptr;
+}
+
+double App::frame_seconds() const {
+    return 1.0 / (args_.fixed_fps > 0 ? args_.fixed_fps : DEFAULT_FPS);
+}
+
+bool App::init(const AppConfig& cfg) {
+    cfg_ = cfg;
+    for (const auto& e : args_.errors) warn(e);
+    Display& d = Display::get();
+    d.set_min_logical_size(cfg.logical_size);
+    d.set_logical_size(cfg.logical_size);
+
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (args_.headless) {
+        // No window and no sound card: the picture is drawn offscreen, sound is mixed (or not)
+        // on the virtual clock by whoever owns the mixer.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    } else {
+        flags |= SDL_INIT_GAMECONTROLLER;
+    }
+    if (SDL_Init(flags) != 0) {
+        errorf("SDL_Init: %s", SDL_GetError());
+        return false;
+    }
+    sdl_ = true;
+    if (!args_.headless) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        int w = static_cast<int>(cfg.logical_size.x), h = static_cast<int>(cfg.logical_size.y);
+        SDL_DisplayMode m;
+        if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
+            int k = std::max(1, std::min((m.w * 9 / 10) / w, (m.h * 9 / 10) / h));
+            w *= k;
+            h *= k;
+        }
+        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            errorf("SDL_CreateWindow: %s", SDL_GetError());
+            return false;
+        }
+        d.attach_window(window_);
+    }
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->init(window_, d.logical_size())) {
+        errorf("the renderer could not start");
+        return false;
+    }
+    drawer_ = std::make_unique<CanvasDrawer>();
+    // One step per frame on the virtual clock at the physics rate; other rates use the
+    // accumulator on virtual time, which is just as deterministic.
+    tree_->set_one_step_per_frame(virtual_clock() && frame_seconds() == 1.0 / SceneTree::PHYSICS_HZ);
+    last_counter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+double App::real_delta() {
+    if (virtual_clock()) return frame_seconds();
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (dt < MIN_REAL_FRAME) {
+        SDL_Delay(static_cast<Uint32>((MIN_REAL_FRAME - dt) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    last_counter_ = now;
+    return std::clamp(dt, 0.0, MAX_REAL_DELTA);
+}
+
+namespace {
+
+// Window pixels to logical pixels, through the whole-factor letterbox.
+Vec2 to_logical(float wx, float wy) {
+    Display& d = Display::get();
+    Vec2 win = d.window_size(), lg = d.logical_size();
+    float k = static_cast<float>(d.scale_factor());
+    Vec2 off{(win.x - lg.x * k) * 0.5f, (win.y - lg.y * k) * 0.5f};
+    return {(wx - off.x) / k, (wy - off.y) / k};
+}
+
+}  // namespace
+
+void App::poll_events() {
+    Display& d = Display::get();
+    Input& in = Input::get();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ev;
+        bool deliver = true;
+        switch (e.type) {
+        case SDL_QUIT:
+            d.quit_request.emit();
+            tree_->quit(0);
+            deliver = false;
+            break;
+        case SDL_WINDOWEVENT:
+            deliver = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.set_focus(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.set_focus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.window_resized.emit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            d.app_paused.emit();
+            deliver = false;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            d.app_resumed.emit();
+            deliver = false;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            ev.type = InputType::Key;
+            ev.pressed = e.type == SDL_KEYDOWN;
+            ev.echo = e.key.repeat != 0;
+            ev.code = e.key.keysym.scancode;
+            if (ev.pressed && !ev.echo && ev.code == SDL_SCANCODE_AC_BACK) d.back_request.emit();
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            deliver = false;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            ev.type = InputType::PadButton;
+            ev.pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
+            ev.code = e.cbutton.button;
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            ev.type = InputType::PadAxis;
+            ev.code = e.caxis.axis;
+            ev.value = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 win = d.window_size();
+            ev.type = e.type == SDL_FINGERMOTION ? InputType::Drag : InputType::Touch;
+            ev.pressed = e.type != SDL_FINGERUP;
+            ev.finger = static_cast<int>(e.tfinger.fingerId);
+            ev.position = to_logical(e.tfinger.x * win.x, e.tfinger.y * win.y);
+            float k = static_cast<float>(d.scale_factor());
+            ev.relative = {e.tfinger.dx * win.x / k, e.tfinger.dy * win.y / k};
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ev.type = InputType::MouseButton;
+            ev.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+            ev.code = e.button.button;
+            ev.position = to_logical(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            ev.emulated = e.button.which == SDL_TOUCH_MOUSEID;
+            break;
+        case SDL_MOUSEMOTION: {
+            ev.type = InputType::MouseMotion;
+            ev.position = to_logical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            float k = static_cast<float>(d.scale_factor());
+            ev.relative = {e.motion.xrel / k, e.motion.yrel / k};
+            ev.emulated = e.motion.which == SDL_TOUCH_MOUSEID;
+            break;
+        }
+        default:
+            deliver = false;
+        }
+        if (!deliver) continue;
+        in.feed(ev);
+        tree_->dispatch_input(ev);
+    }
+}
+
+void App::draw() {
+    if (!renderer_) return;
+    Display& d = Display::get();
+    if (renderer_->logical_size() != d.logical_size()) renderer_->set_logical_size(d.logical_size());
+    renderer_->begin_frame(cfg_.clear_color);
+    drawer_->draw(*tree_, renderer_->canvas(), d.logical_size(), renderer_->light_pass_callback());
+    renderer_->end_frame();
+}
+
+void App::frame() {
+    poll_events();
+    const double dt = real_delta();
+    tree_->begin_frame();
+    const int steps = tree_->physics_steps_for(dt, 8);
+    for (int i = 0; i < steps; ++i) tree_->physics_step();
+    tree_->process_frame(dt);
+    for (auto& h : hooks_) h();
+    draw();
+    tree_->end_frame();
+}
+
+int App::run() {
+    while (!tree_->quit_requested()) frame();
+    return tree_->exit_code();
+}
+
+Image App::capture() const { return renderer_ ? renderer_->capture() : Image{}; }
+
+}  // namespace eng

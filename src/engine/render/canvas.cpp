@@ -1,0 +1,453 @@
+#include "engine/render/canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/mathf.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float AREA_EPS = 1e-6f;
+// A miter longer than this many half-widths is cut off (sharp polyline corners).
+constexpr float MITER_LIMIT = 4.0f;
+constexpr int MIN_CIRCLE_SEGMENTS = 12;
+constexpr int MAX_CIRCLE_SEGMENTS = 128;
+// Screen pixels of circumference per segment when the count is automatic.
+constexpr float CIRCLE_PIXELS_PER_SEGMENT = 3.0f;
+
+SDL_Color to_sdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
+
+SDL_BlendMode sdl_blend(BlendMode b) {
+    switch (b) {
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        // MUL keeps the destination where the source is transparent (MOD would blacken it).
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        default: return SDL_BLENDMODE_BLEND;
+    }
+}
+
+float rnd(float v) { return std::round(v); }
+
+// Axis-aligned up to float noise (a half turn leaves sines of 1e-8): such quads are drawn as
+// rectangles, with flips where the scale is negative.
+bool axis_aligned(const Transform2D& t) {
+    constexpr float EPS = 1e-5f;
+    return std::fabs(t.x.y) <= EPS * std::fabs(t.x.x) && std::fabs(t.y.x) <= EPS * std::fabs(t.y.y);
+}
+
+// SDL's software renderer maps texture coordinates of triangles onto one texel fewer than the
+// texture has (the last row and column never show) and reads two-triangle quads that land
+// axis-aligned as plain rectangles; its rotated copy samples exactly. So there, rotated textures
+// go through SDL_RenderCopyEx.
+bool is_software(SDL_Renderer* r) {
+    static SDL_Renderer* last = nullptr;
+    static bool soft = false;
+    if (r != last) {
+        SDL_RendererInfo info;
+        soft = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        last = r;
+    }
+    return soft;
+}
+
+// Draws the local rectangle dst (under t) as a rotated copy; false when the transform shears it.
+bool rotated_copy(SDL_Renderer* r, SDL_Texture* st, const Transform2D& t, Rect2 dst, Rect2 src, Color c, SDL_BlendMode mode) {
+    Vec2 p0 = t.xform(dst.pos);
+    Vec2 ex = t.basis_xform({dst.size.x, 0}), ey = t.basis_xform({0, dst.size.y});
+    float lx = ex.length(), ly = ey.length();
+    if (lx <= 0.0f || ly <= 0.0f || std::fabs(ex.dot(ey)) > 1e-4f * lx * ly) return false;
+    Rect2 s = src.abs();
+    SDL_Rect sr{static_cast<int>(rnd(s.pos.x)), static_cast<int>(rnd(s.pos.y)), static_cast<int>(rnd(s.size.x)),
+                static_cast<int>(rnd(s.size.y))};
+    if (sr.w <= 0 || sr.h <= 0) return true;
+    Vec2 centre = p0 + (ex + ey) * 0.5f;
+    SDL_FRect dr{centre.x - lx * 0.5f, centre.y - ly * 0.5f, lx, ly};
+    // y-down: ey a quarter turn clockwise from ex is an unmirrored picture.
+    SDL_RendererFlip flip = ex.cross(ey) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    double angle = rad_to_deg(std::atan2(ex.y, ex.x));
+    SDL_Color k = to_sdl(c);
+    SDL_SetTextureColorMod(st, k.r, k.g, k.b);
+    SDL_SetTextureAlphaMod(st, k.a);
+    SDL_SetTextureBlendMode(st, mode);
+    SDL_RenderCopyExF(r, st, &sr, &dr, angle, nullptr, flip);
+    return true;
+}
+
+// Vertices in SDL's layout, reused between draws (drawing happens on one thread).
+std::vector<SDL_Vertex> g_geo;
+
+bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    float d1 = (b - a).cross(p - a), d2 = (c - b).cross(p - b), d3 = (a - c).cross(p - c);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+}  // namespace
+
+std::vector<int> triangulate_polygon(std::span<const Vec2> pts) {
+    const int n = static_cast<int>(pts.size());
+    if (n < 3) return {};
+    double area2 = 0.0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 a = pts[static_cast<size_t>(i)], b = pts[static_cast<size_t>((i + 1) % n)];
+        area2 += static_cast<double>(a.cross(b));
+    }
+    if (std::fabs(area2) < AREA_EPS) return {};
+    const float sign = area2 > 0 ? 1.0f : -1.0f;
+
+    std::vector<int> left(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) left[static_cast<size_t>(i)] = i;
+    std::vector<int> out;
+    out.reserve(static_cast<size_t>(3 * (n - 2)));
+    auto P = [&](int i) { return pts[static_cast<size_t>(i)]; };
+
+    size_t i = 0;
+    size_t misses = 0;  // vertices looked at since the last one was cut
+    while (left.size() > 3) {
+        const size_t m = left.size();
+        int ia = left[(i + m - 1) % m], ib = left[i % m], ic = left[(i + 1) % m];
+        Vec2 a = P(ia), b = P(ib), c = P(ic);
+        float turn = (b - a).cross(c - b) * sign;
+        bool cut = false;
+        if (std::fabs(turn) <= AREA_EPS && (c - a).dot(b - a) >= 0.0f) {
+            // b lies on the segment from a to c (or repeats a point): drop it, no triangle.
+            cut = true;
+        } else if (turn > AREA_EPS) {
+            bool ear = true;
+            for (int k : left) {
+                if (k == ia || k == ib || k == ic) continue;
+                Vec2 p = P(k);
+                if (p == a || p == b || p == c) continue;
+                if (point_in_triangle(p, a, b, c)) {
+                    ear = false;
+                    break;
+                }
+            }
+            if (ear) {
+                out.insert(out.end(), {ia, ib, ic});
+                cut = true;
+            }
+        }
+        if (cut) {
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(i % m));
+            misses = 0;
+            if (i >= left.size()) i = 0;
+        } else {
+            ++i;
+            if (i >= m) i = 0;
+            if (++misses > m) return {};  // a full round without an ear: not a simple polygon
+        }
+    }
+    Vec2 a = P(left[0]), b = P(left[1]), c = P(left[2]);
+    if (std::fabs((b - a).cross(c - b)) > AREA_EPS) out.insert(out.end(), {left[0], left[1], left[2]});
+    if (out.empty()) return {};
+    return out;
+}
+
+// ---- state ----
+
+void Canvas::set_clip(std::optional<Rect2> target_rect) {
+    clip_out_ = false;
+    if (!r_) return;
+    if (!target_rect) {
+        SDL_RenderSetClipRect(r_, nullptr);
+        return;
+    }
+    Rect2 c = target_rect->abs();
+    int x0 = static_cast<int>(rnd(c.left())), y0 = static_cast<int>(rnd(c.top()));
+    int x1 = static_cast<int>(rnd(c.right())), y1 = static_cast<int>(rnd(c.bottom()));
+    if (x1 <= x0 || y1 <= y0) {
+        // SDL reads an empty clip rectangle as "no clipping"; here it means nothing shows.
+        clip_out_ = true;
+        return;
+    }
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(r_, &r);
+}
+
+bool Canvas::can_draw() const { return r_ && !clip_out_; }
+
+// ---- low-level issue ----
+
+void Canvas::fill_local_rect(Rect2 r, Color c) {
+    const Transform2D t = full_transform();
+    if (axis_aligned(t)) {
+        Vec2 p = t.xform(r.pos), q = t.xform(r.end());
+        float x0 = rnd(std::min(p.x, q.x)), x1 = rnd(std::max(p.x, q.x));
+        float y0 = rnd(std::min(p.y, q.y)), y1 = rnd(std::max(p.y, q.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_Color k = to_sdl(c);
+        // An opaque normal fill replaces what is under it: no need to blend (much faster).
+        SDL_SetRenderDrawBlendMode(r_, blend_ == BlendMode::Normal && k.a == 255 ? SDL_BLENDMODE_NONE : sdl_blend(blend_));
+        SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
+        SDL_FRect fr{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRectF(r_, &fr);
+        return;
+    }
+    Vec2 q[4] = {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+    fill_local_quad(q, c);
+}
+
+void Canvas::fill_local_quad(const Vec2 (&q)[4], Color c) {
+    const Transform2D t = full_transform();
+    SDL_Color k = to_sdl(c);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = t.xform(q[i]);
+        v[i] = SDL_Vertex{{p.x, p.y}, k, {0, 0}};
+    }
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(r_, sdl_blend(blend_));
+    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+void Canvas::issue(const std::vector<Vertex>& verts, const std::vector<int>& idx, Texture* tex, Color tint,
+                   int sdl_blend_mode) {
+    const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
+    if (verts.empty()) return;
+    const Transform2D t = full_transform();
+    g_geo.resize(verts.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        Vec2 p = t.xform(verts[i].pos);
+        g_geo[i] = SDL_Vertex{{p.x, p.y}, to_sdl(verts[i].color * tint), {verts[i].uv.x, verts[i].uv.y}};
+    }
+    SDL_Texture* st = tex ? tex->sdl() : nullptr;
+    if (st) {
+        SDL_SetTextureColorMod(st, 255, 255, 255);
+        SDL_SetTextureAlphaMod(st, 255);
+        SDL_SetTextureBlendMode(st, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, mode);
+    }
+    SDL_RenderGeometry(r_, st, g_geo.data(), static_cast<int>(g_geo.size()), idx.empty() ? nullptr : idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+// A textured quad: the corners of `dst` (local) show the `src` pixels of `tex`.
+void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mode) {
+    const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
+    SDL_Texture* st = tex->sdl();
+    if (!st) return;
+    const Transform2D t = full_transform();
+    if (axis_aligned(t)) {
+        Vec2 p = t.xform(dst.pos), q = t.xform(dst.end());
+        int flip = SDL_FLIP_NONE;
+        if (q.x < p.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (q.y < p.y) flip |= SDL_FLIP_VERTICAL;
+        float x0 = rnd(std::min(p.x, q.x)), x1 = rnd(std::max(p.x, q.x));
+        float y0 = rnd(std::min(p.y, q.y)), y1 = rnd(std::max(p.y, q.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        Rect2 s = src.abs();
+        SDL_Rect sr{static_cast<int>(rnd(s.pos.x)), static_cast<int>(rnd(s.pos.y)), static_cast<int>(rnd(s.size.x)),
+                    static_cast<int>(rnd(s.size.y))};
+        if (sr.w <= 0 || sr.h <= 0) return;
+        SDL_FRect dr{x0, y0, x1 - x0, y1 - y0};
+        if ((flip & SDL_FLIP_HORIZONTAL) && is_software(r_) && tex->mirrored_x() && tex->mirrored_x()->sdl()) {
+            // The mirrored copy shows the same source pixels at the opposite x.
+            st = tex->mirrored_x()->sdl();
+            sr.x = tex->width() - sr.x - sr.w;
+            flip &= ~SDL_FLIP_HORIZONTAL;
+        }
+        SDL_Color k = to_sdl(c);
+        SDL_SetTextureColorMod(st, k.r, k.g, k.b);
+        SDL_SetTextureAlphaMod(st, k.a);
+        SDL_SetTextureBlendMode(st, mode == SDL_BLENDMODE_BLEND && k.a == 255 && tex->opaque() ? SDL_BLENDMODE_NONE : mode);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r_, st, &sr, &dr);
+        else
+            SDL_RenderCopyExF(r_, st, &sr, &dr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (is_software(r_) && rotated_copy(r_, st, t, dst, src, c, mode)) return;
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    float u0 = src.left() / tw, u1 = src.right() / tw, v0 = src.top() / th, v1 = src.bottom() / th;
+    quad_.assign({Vertex{dst.pos, c, {u0, v0}}, Vertex{{dst.right(), dst.top()}, c, {u1, v0}},
+                  Vertex{dst.end(), c, {u1, v1}}, Vertex{{dst.left(), dst.bottom()}, c, {u0, v1}}});
+    static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+    issue(quad_, idx, tex, WHITE, mode);
+}
+
+// Every textured draw ends here: flat silhouettes, colour factors above 1, blend mode.
+void Canvas::textured(const TexturePtr& t, Rect2 dst, Rect2 src, Color c) {
+    if (!can_draw() || !t || !t->sdl()) return;
+    Color col = c * mod_;
+    Texture* base = t.get();
+    if (flat_ && t->white_mask()) base = t->white_mask().get();
+    blit(base, dst, src, col.clamped(), sdl_blend(blend_));
+    Color extra = excess(col);
+    if (!(extra == TRANSPARENT) && t->white_mask()) blit(t->white_mask().get(), dst, src, extra, SDL_BLENDMODE_ADD);
+}
+
+Color Canvas::excess(Color col) const {
+    if (blend_ == BlendMode::Multiply || (col.r <= 1.0f && col.g <= 1.0f && col.b <= 1.0f)) return TRANSPARENT;
+    return Color{std::max(0.0f, col.r - 1.0f), std::max(0.0f, col.g - 1.0f), std::max(0.0f, col.b - 1.0f),
+                 std::clamp(col.a, 0.0f, 1.0f)};
+}
+
+void Canvas::stroke(std::span<const Vec2> pts, Color c, float width, bool closed) {
+    // Drop repeated points: they have no direction.
+    pts_.clear();
+    for (Vec2 p : pts)
+        if (pts_.empty() || !(pts_.back() == p)) pts_.push_back(p);
+    if (closed && pts_.size() > 2 && pts_.front() == pts_.back()) pts_.pop_back();
+    const size_t n = pts_.size();
+    if (n < 2 || width <= 0.0f) return;
+    if (n == 2) closed = false;
+    const float hw = width * 0.5f;
+
+    verts_.clear();
+    idx_.clear();
+    auto normal = [&](size_t a, size_t b) {
+        Vec2 d = (pts_[b] - pts_[a]).normalized();
+        return Vec2{-d.y, d.x};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        bool has_prev = closed || i > 0, has_next = closed || i + 1 < n;
+        Vec2 np = has_prev ? normal((i + n - 1) % n, i) : Vec2{};
+        Vec2 nn = has_next ? normal(i, (i + 1) % n) : Vec2{};
+        Vec2 off;
+        if (has_prev && has_next) {
+            Vec2 m = (np + nn).normalized();
+            float d = m.dot(nn);
+            float len = d > 1.0f / MITER_LIMIT ? hw / d : hw * MITER_LIMIT;
+            off = m.length_squared() > 0 ? m * len : nn * hw;
+        } else {
+            off = (has_next ? nn : np) * hw;
+        }
+        verts_.push_back(Vertex{pts_[i] + off, c, {}});
+        verts_.push_back(Vertex{pts_[i] - off, c, {}});
+    }
+    const size_t segs = closed ? n : n - 1;
+    for (size_t s = 0; s < segs; ++s) {
+        int a = static_cast<int>(2 * s), b = static_cast<int>(2 * ((s + 1) % n));
+        idx_.insert(idx_.end(), {a, a + 1, b + 1, a, b + 1, b});
+    }
+    issue(verts_, idx_, nullptr, WHITE, sdl_blend(blend_));
+}
+
+int Canvas::auto_segments(float radius) const {
+    Vec2 s = full_transform().get_scale();
+    float px = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    int n = static_cast<int>(std::ceil(static_cast<float>(TAU) * px / CIRCLE_PIXELS_PER_SEGMENT));
+    return std::clamp(n, MIN_CIRCLE_SEGMENTS, MAX_CIRCLE_SEGMENTS);
+}
+
+Transform2D Canvas::full_transform() const { return xf_ * local_; }
+
+// ---- primitives ----
+
+void Canvas::rect(Rect2 r, Color c, bool filled, float width) {
+    if (!can_draw()) return;
+    r = r.abs();
+    Color col = (c * mod_).clamped();
+    if (filled || width * 2.0f >= std::min(r.size.x, r.size.y)) {
+        fill_local_rect(r, col);
+        return;
+    }
+    if (width <= 0.0f) return;
+    // The outline lies inside the rectangle, so an outlined and a filled rect cover the same area.
+    const float w = width;
+    fill_local_rect({r.left(), r.top(), r.size.x, w}, col);
+    fill_local_rect({r.left(), r.bottom() - w, r.size.x, w}, col);
+    fill_local_rect({r.left(), r.top() + w, w, r.size.y - 2 * w}, col);
+    fill_local_rect({r.right() - w, r.top() + w, w, r.size.y - 2 * w}, col);
+}
+
+void Canvas::line(Vec2 a, Vec2 b, Color c, float width) {
+    if (!can_draw() || width <= 0.0f) return;
+    Color col = (c * mod_).clamped();
+    const float hw = width * 0.5f;
+    if (axis_aligned(full_transform()) && (a.x == b.x || a.y == b.y)) {
+        if (a == b) return;
+        if (a.y == b.y)
+            fill_local_rect({std::min(a.x, b.x), a.y - hw, std::fabs(b.x - a.x), width}, col);
+        else
+            fill_local_rect({a.x - hw, std::min(a.y, b.y), width, std::fabs(b.y - a.y)}, col);
+        return;
+    }
+    Vec2 pts[2] = {a, b};
+    stroke(pts, col, width, false);
+}
+
+void Canvas::polyline(std::span<const Vec2> pts, Color c, float width, bool closed) {
+    if (!can_draw()) return;
+    stroke(pts, (c * mod_).clamped(), width, closed);
+}
+
+void Canvas::circle(Vec2 center, float radius, Color c, bool filled, float width, int segments) {
+    if (!can_draw() || radius <= 0.0f) return;
+    int n = segments > 2 ? segments : auto_segments(radius);
+    if (!filled) {
+        arc(center, radius, 0.0f, static_cast<float>(TAU), n, c, width);
+        return;
+    }
+    Color col = (c * mod_).clamped();
+    verts_.clear();
+    idx_.clear();
+    verts_.push_back(Vertex{center, col, {}});
+    for (int i = 0; i < n; ++i) {
+        float a = static_cast<float>(TAU) * static_cast<float>(i) / static_cast<float>(n);
+        verts_.push_back(Vertex{center + Vec2::from_angle(a) * radius, col, {}});
+        idx_.insert(idx_.end(), {0, 1 + i, 1 + (i + 1) % n});
+    }
+    issue(verts_, idx_, nullptr, WHITE, sdl_blend(blend_));
+}
+
+void Canvas::arc(Vec2 center, float radius, float from, float to, int segments, Color c, float width) {
+    if (!can_draw() || radius <= 0.0f) return;
+    if (segments < 1) segments = auto_segments(radius);
+    bool full = std::fabs(to - from) >= static_cast<float>(TAU) - 1e-5f;
+    std::vector<Vec2> pts;
+    int count = full ? segments : segments + 1;
+    pts.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(segments);
+        pts.push_back(center + Vec2::from_angle(a) * radius);
+    }
+    stroke(pts, (c * mod_).clamped(), width, full);
+}
+
+bool Canvas::polygon(std::span<const Vec2> pts, Color c) {
+    Color one[1] = {c};
+    return polygon(pts, std::span<const Color>(one, 1));
+}
+
+bool Canvas::polygon(std::span<const Vec2> pts, std::span<const Color> colors) {
+    if (colors.size() != 1 && colors.size() != pts.size()) return false;
+    std::vector<int> tri = triangulate_polygon(pts);
+    if (tri.empty()) return false;
+    if (!can_draw()) return true;
+    verts_.clear();
+    for (size_t i = 0; i < pts.size(); ++i) verts_.push_back(Vertex{pts[i], colors.size() == 1 ? colors[0] : colors[i], {}});
+    issue(verts_, tri, nullptr, mod_, sdl_blend(blend_));
+    return true;
+}
+
+void Canvas::triangles(std::span<const Vertex> verts, const TexturePtr& tex) {
+    if (!can_draw() || verts.size() < 3) return;
+    verts_.assign(verts.begin(), verts.begin() + static_cast<std::ptrdiff_t>(verts.size() / 3 * 3));
+    idx_.clear();
+    Texture* base = tex.get();
+    if (tex && flat_ && tex->white_mask()) base = tex->white_mask().get();
+    issue(verts_, idx_, base, mod_, sdl_blend(blend_));
+}
+
+// ---- textures ----
+
+void Canvas::texture(const TexturePtr& t, Vec2 pos, Color c) {
+    if (!t) return;
+    textured(t, {pos, t->size()}, {{0, 0}, t->size()}, c);
+}
+
+void Canvas::texture_rect(const TexturePtr& t, Rect2 dst, Color c) {
+    if (!t) return;
+    textured(t, dst, {{0, 0}, t->size()}, c);
+}
+
+void Canvas::texture_region(const TexturePtr& t, Rect2 dst, Rect2 src, Color c) { textured(t, dst, src, c); }
+
+}  // namespace eng

@@ -1,0 +1,333 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/util/log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+// The headless surface: larger logical sizes fall back to a frame texture (slower light pass
+// and capture). Untouched pages of it cost no memory. Its odd width keeps the row pitch off
+// multiples of 16 bytes: SDL copies aligned rows with non-temporal stores, which makes every
+// small tile copy and the sprites blended over it miss the cache (three times slower).
+constexpr int OFFSCREEN_W = 2560, OFFSCREEN_H = 1440;
+
+int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+int light_dim(int v) { return (v + Renderer::LIGHT_MAP_DIVISOR - 1) / Renderer::LIGHT_MAP_DIVISOR; }
+
+// Four pixels at a time through the compiler's vector types (SSE2 on x86-64): these loops touch
+// every pixel of the frame, and the plain scalar loops cost several times more.
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+
+inline u32x4 load4(const uint32_t* p) {
+    u32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(void* p, u32x4 v) { std::memcpy(p, &v, sizeof v); }
+
+// a * b / 255, rounded, per lane (lanes hold 0..255).
+inline u32x4 mul8(u32x4 a, u32x4 b) {
+    u32x4 t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+inline uint32_t mul8(uint32_t a, uint32_t b) {
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+template <class V>
+V modulate_argb(V p, V l) {
+    V r = mul8((p >> 16) & 255u, (l >> 16) & 255u);
+    V g = mul8((p >> 8) & 255u, (l >> 8) & 255u);
+    V b = mul8(p & 255u, l & 255u);
+    return (p & 0xff000000u) | (r << 16) | (g << 8) | b;
+}
+
+// One row of ARGB8888 words to RGBA bytes: in memory (little-endian) RGBA is the word
+// A<<24 | B<<16 | G<<8 | R.
+template <class V>
+V argb_to_rgba(V p) {
+    return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+}
+
+void argb_row_to_rgba(const uint32_t* src, uint8_t* dst, int n) {
+    int x = 0;
+    for (; x + 4 <= n; x += 4) store4(dst + 4 * static_cast<size_t>(x), argb_to_rgba(load4(src + x)));
+    for (; x < n; ++x) {
+        uint32_t q = argb_to_rgba(src[x]);
+        std::memcpy(dst + 4 * static_cast<size_t>(x), &q, 4);
+    }
+}
+
+// Multiplies a row by a light-map row whose texels each cover two pixels. The light map's alpha
+// is 255, so the frame's alpha comes out unchanged.
+void modulate_row(uint32_t* row, const uint32_t* light, int n) {
+    static_assert(Renderer::LIGHT_MAP_DIVISOR == 2, "the vector loop pairs pixels per light texel");
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto mul = [&](__m128i a, __m128i b) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i l2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(light + x / 2));
+        __m128i l = _mm_unpacklo_epi32(l2, l2);
+        __m128i lo = mul(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(l, zero));
+        __m128i hi = mul(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(l, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) row[x] = modulate_argb(row[x], light[x / 2]);
+}
+
+}  // namespace
+
+Renderer::~Renderer() { shutdown(); }
+
+bool Renderer::init(SDL_Window* window_or_null, Vec2 logical_size) {
+    shutdown();
+    window_ = window_or_null;
+    w_ = whole(logical_size.x);
+    h_ = whole(logical_size.y);
+    if (window_) {
+        r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r_) r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, OFFSCREEN_W, OFFSCREEN_H, 32, TARGET_FORMAT);
+        if (offscreen_) r_ = SDL_CreateSoftwareRenderer(offscreen_);
+    }
+    if (!r_) {
+        warnf("cannot start a renderer: %s", SDL_GetError());
+        shutdown();
+        return false;
+    }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!make_targets()) {
+        shutdown();
+        return false;
+    }
+    set_current_sdl_renderer(r_);
+    canvas_.set_renderer(r_);
+    select_frame();
+    return true;
+}
+
+void Renderer::shutdown() {
+    if (r_ && current_sdl_renderer() == r_) {
+        // The cached textures die with this renderer.
+        TextureCache::global().clear();
+        set_current_sdl_renderer(nullptr);
+    }
+    free_targets();
+    if (r_) SDL_DestroyRenderer(r_);
+    r_ = nullptr;
+    if (offscreen_) SDL_FreeSurface(offscreen_);
+    offscreen_ = nullptr;
+    canvas_.set_renderer(nullptr);
+    window_ = nullptr;
+}
+
+bool Renderer::make_targets() {
+    if (!offscreen_ || w_ > offscreen_->w || h_ > offscreen_->h) {
+        frame_ = SDL_CreateTexture(r_, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        if (!frame_) {
+            warnf("cannot create the %dx%d frame target: %s", w_, h_, SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    }
+    light_ = SDL_CreateTexture(r_, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, light_dim(w_), light_dim(h_));
+    if (!light_) {
+        warnf("cannot create the light map: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(light_, SDL_BLENDMODE_MOD);
+    SDL_SetTextureScaleMode(light_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void Renderer::free_targets() {
+    if (r_) SDL_SetRenderTarget(r_, nullptr);
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (light_) SDL_DestroyTexture(light_);
+    frame_ = light_ = nullptr;
+}
+
+void Renderer::select_frame() {
+    SDL_SetRenderTarget(r_, frame_);
+    if (direct()) {
+        SDL_Rect vp{0, 0, w_, h_};
+        SDL_RenderSetViewport(r_, &vp);
+    }
+}
+
+void Renderer::set_logical_size(Vec2 size) {
+    int w = whole(size.x), h = whole(size.y);
+    if (w == w_ && h == h_) return;
+    w_ = w;
+    h_ = h;
+    if (!r_) return;
+    free_targets();
+    if (make_targets()) select_frame();
+}
+
+void Renderer::begin_frame(Color clear) {
+    if (!r_) return;
+    select_frame();
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, clear.r8(), clear.g8(), clear.b8(), clear.a8());
+    // A fill of the logical area rather than a clear: the offscreen surface is larger.
+    SDL_Rect all{0, 0, w_, h_};
+    SDL_RenderFillRect(r_, &all);
+    canvas_.set_clip(std::nullopt);
+    canvas_.set_transform(Transform2D{});
+    canvas_.reset_local_transform();
+    canvas_.set_modulate(WHITE);
+    canvas_.set_blend(BlendMode::Normal);
+    canvas_.set_flat(false);
+}
+
+void Renderer::end_frame() {
+    if (!r_) return;
+    SDL_RenderSetClipRect(r_, nullptr);
+    if (!window_) {
+        // Offscreen there is nothing to show: just finish the queued drawing.
+        SDL_RenderFlush(r_);
+        return;
+    }
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(r_, &ww, &wh);
+    Rect2 d = present_rect({static_cast<float>(ww), static_cast<float>(wh)}, logical_size());
+    SDL_Rect dst{static_cast<int>(d.pos.x), static_cast<int>(d.pos.y), static_cast<int>(d.size.x),
+                 static_cast<int>(d.size.y)};
+    SDL_RenderCopy(r_, frame_, nullptr, &dst);
+    SDL_RenderPresent(r_);
+    select_frame();
+}
+
+void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& lights) {
+    if (!r_) return;
+    // With a white ambient the clamped map is 1 everywhere, whatever lights add: nothing changes.
+    if (ambient.r >= 1.0f && ambient.g >= 1.0f && ambient.b >= 1.0f) return;
+
+    SDL_SetRenderTarget(r_, light_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    Color a = ambient.clamped();
+    SDL_SetRenderDrawColor(r_, a.r8(), a.g8(), a.b8(), 255);
+    SDL_RenderClear(r_);
+    const float k = 1.0f / static_cast<float>(LIGHT_MAP_DIVISOR);
+    for (const LightInstance& li : lights) {
+        SDL_Texture* t = li.texture ? li.texture->sdl() : nullptr;
+        if (!t || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        Vec2 size = li.texture->size() * (std::fabs(li.scale) * k);
+        Vec2 pos = li.position * k - size * 0.5f;
+        SDL_FRect dst{pos.x, pos.y, size.x, size.y};
+        Color c = li.color * li.energy;
+        // 8-bit colour modulation stops at 1: a brighter light is laid on in several passes.
+        float peak = std::max({c.r, c.g, c.b});
+        int passes = std::clamp(static_cast<int>(std::ceil(peak)), 1, 8);
+        Color each = (c * (1.0f / static_cast<float>(passes))).clamped();
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(t, each.r8(), each.g8(), each.b8());
+        SDL_SetTextureAlphaMod(t, Color::to8(li.color.a));
+        for (int p = 0; p < passes; ++p) SDL_RenderCopyF(r_, t, nullptr, &dst);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    if (direct()) {
+        multiply_by_light_map();
+        return;
+    }
+    select_frame();
+    SDL_Rect dst{0, 0, light_dim(w_) * LIGHT_MAP_DIVISOR, light_dim(h_) * LIGHT_MAP_DIVISOR};
+    SDL_RenderCopy(r_, light_, nullptr, &dst);
+}
+
+// The software renderer's MOD blit is slow; on the offscreen surface the multiply is a plain
+// loop over its pixels (each light-map texel covers a LIGHT_MAP_DIVISOR square).
+void Renderer::multiply_by_light_map() {
+    const int lw = light_dim(w_), lh = light_dim(h_);
+    light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
+    SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, light_px_.data(), lw * 4);  // also runs the queue
+    select_frame();
+    SDL_RenderFlush(r_);  // the world drawn so far must be on the surface before it is read
+    SDL_LockSurface(offscreen_);
+    for (int y = 0; y < h_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(offscreen_->pixels) +
+                                                static_cast<size_t>(offscreen_->pitch) * static_cast<size_t>(y));
+        const uint32_t* lrow = light_px_.data() + static_cast<size_t>(y / LIGHT_MAP_DIVISOR) * static_cast<size_t>(lw);
+        modulate_row(row, lrow, w_);
+    }
+    SDL_UnlockSurface(offscreen_);
+}
+
+LightPass Renderer::light_pass_callback() {
+    return [this](Color ambient, const std::vector<LightInstance>& lights) { light_pass(ambient, lights); };
+}
+
+Image Renderer::capture() const {
+    if (!r_) return {};
+    Image img(w_, h_);
+    if (direct()) {
+        SDL_RenderFlush(r_);
+        SDL_LockSurface(offscreen_);
+        uint8_t* out = img.data();
+        for (int y = 0; y < h_; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(offscreen_->pixels) +
+                                                                static_cast<size_t>(offscreen_->pitch) * static_cast<size_t>(y));
+            argb_row_to_rgba(row, out + static_cast<size_t>(y) * static_cast<size_t>(w_) * 4, w_);
+        }
+        SDL_UnlockSurface(offscreen_);
+        return img;
+    }
+    SDL_Texture* prev = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, frame_);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), w_ * 4) != 0) {
+        warnf("cannot read the frame back: %s", SDL_GetError());
+        img = Image();
+    }
+    SDL_SetRenderTarget(r_, prev);
+    return img;
+}
+
+bool Renderer::save_screenshot(const std::string& path, std::string* err) const {
+    Image img = capture();
+    if (img.empty()) {
+        if (err) *err = "no frame to capture";
+        return false;
+    }
+    return img.save_png(path, err);
+}
+
+int Renderer::scale_factor(Vec2 window, Vec2 logical) {
+    if (logical.x <= 0 || logical.y <= 0) return 1;
+    int k = static_cast<int>(std::min(std::floor(window.x / logical.x), std::floor(window.y / logical.y)));
+    return std::max(1, k);
+}
+
+Rect2 Renderer::present_rect(Vec2 window, Vec2 logical) {
+    float k = static_cast<float>(scale_factor(window, logical));
+    Vec2 size = logical * k;
+    return {Vec2{std::floor((window.x - size.x) * 0.5f), std::floor((window.y - size.y) * 0.5f)}, size};
+}
+
+}  // namespace eng

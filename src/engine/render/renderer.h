@@ -1,0 +1,91 @@
+// The game's renderer: owns the SDL renderer, the logical-size frame target it draws into, and
+// the light map. With a window the frame is shown scaled by the largest whole factor that fits,
+// centred on black bars; without one (headless) it draws offscreen with SDL's software renderer,
+// and captures still work.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vec2.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/render/light.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace eng {
+
+class Renderer {
+public:
+    // The light map has 1/LIGHT_MAP_DIVISOR of the frame's width and height: lights are soft
+    // shapes, and the multiply pass costs less at this size.
+    static constexpr int LIGHT_MAP_DIVISOR = 2;
+
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // With a window: an accelerated renderer when there is one, else software. Without (null):
+    // software rendering offscreen. Makes this the renderer textures are created on. False (with
+    // a warning) when no renderer can start.
+    bool init(SDL_Window* window_or_null, Vec2 logical_size);
+    void shutdown();
+    bool ok() const { return r_ != nullptr; }
+    bool headless() const { return window_ == nullptr; }
+    bool software() const { return software_; }
+    SDL_Renderer* sdl() const { return r_; }
+
+    // Recreates the frame target (the picture is lost); sizes are whole pixels, at least 1.
+    void set_logical_size(Vec2 size);
+    Vec2 logical_size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
+
+    // A frame: clear the logical target, draw through canvas(), then present.
+    void begin_frame(Color clear = BLACK);
+    Canvas& canvas() { return canvas_; }
+    void end_frame();
+
+    // Multiplies what is drawn so far by the light map: `ambient` plus the additive lights (each
+    // its texture, centred, scaled, tinted colour x energy), clamped to 1. Nothing happens when
+    // nothing is lit (white ambient and no lights).
+    void light_pass(Color ambient, const std::vector<LightInstance>& lights);
+    // light_pass as the tree drawer's callback.
+    LightPass light_pass_callback();
+
+    // The last drawn logical frame (the one in progress, between begin and end).
+    Image capture() const;
+    bool save_screenshot(const std::string& path, std::string* err = nullptr) const;
+
+    // Where the logical picture goes in a window: the largest whole factor that fits (at least
+    // 1), centred.
+    static int scale_factor(Vec2 window, Vec2 logical);
+    static Rect2 present_rect(Vec2 window, Vec2 logical);
+
+private:
+    bool make_targets();
+    void free_targets();
+    // The picture being drawn: the frame texture, or the offscreen surface itself.
+    void select_frame();
+    // Headless drawing goes straight onto the offscreen surface while the logical size fits it:
+    // the light multiply and the capture then work on its pixels directly.
+    bool direct() const { return offscreen_ && !frame_; }
+    void multiply_by_light_map();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* offscreen_ = nullptr;  // the software renderer's own surface when headless
+    SDL_Renderer* r_ = nullptr;
+    SDL_Texture* frame_ = nullptr;
+    SDL_Texture* light_ = nullptr;
+    std::vector<uint32_t> light_px_;  // the light map read back, for the direct multiply
+    int w_ = 0, h_ = 0;
+    bool software_ = false;
+    Canvas canvas_;
+};
+
+}  // namespace eng

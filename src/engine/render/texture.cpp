@@ -1,0 +1,115 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/util/log.h"
+
+namespace eng {
+
+namespace {
+
+SDL_Renderer* g_renderer = nullptr;
+// Bumped whenever the current renderer changes: a texture from an older generation belongs to a
+// renderer that may be destroyed already (taking its SDL textures with it).
+uint64_t g_generation = 1;
+
+// The pixel format of every texture and target: the software renderer blits it without
+// converting, and accelerated renderers take it natively.
+constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
+}  // namespace
+
+SDL_Renderer* current_sdl_renderer() { return g_renderer; }
+
+void set_current_sdl_renderer(SDL_Renderer* r) {
+    if (r == g_renderer) return;
+    g_renderer = r;
+    ++g_generation;
+}
+
+Texture::~Texture() {
+    if (tex_ && generation_ == g_generation && g_renderer) SDL_DestroyTexture(tex_);
+}
+
+SDL_Texture* Texture::sdl() const { return generation_ == g_generation && g_renderer ? tex_ : nullptr; }
+
+TexturePtr Texture::from_image(const Image& img, bool keep_image) {
+    if (!g_renderer || img.empty()) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(g_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    if (!t) {
+        warnf("cannot create a %dx%d texture: %s", img.width(), img.height(), SDL_GetError());
+        return nullptr;
+    }
+    const int pitch = img.width() * 4;
+    std::vector<uint8_t> converted(static_cast<size_t>(pitch) * static_cast<size_t>(img.height()));
+    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), pitch, TEXTURE_FORMAT,
+                      converted.data(), pitch);
+    SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+
+    TexturePtr tex(new Texture());
+    tex->tex_ = t;
+    tex->generation_ = g_generation;
+    tex->w_ = img.width();
+    tex->h_ = img.height();
+    tex->opaque_ = true;
+    for (size_t i = 3; i < converted.size(); i += 4)
+        if (img.data()[i] != 255) {
+            tex->opaque_ = false;
+            break;
+        }
+    if (keep_image) tex->img_ = std::make_unique<Image>(img);
+    return tex;
+}
+
+TexturePtr Texture::load(const std::string& path, bool quiet_missing) {
+    Image img = Image::load_png(path, quiet_missing);
+    if (img.empty()) return nullptr;
+    return from_image(img, true);
+}
+
+const TexturePtr& Texture::white_mask() const {
+    if (!mask_ && img_ && sdl()) {
+        mask_ = from_image(img_->white_mask(), true);
+        if (mask_) mask_->set_filter(filter_);
+    }
+    return mask_;
+}
+
+const TexturePtr& Texture::mirrored_x() const {
+    if (!mirror_ && img_ && sdl()) {
+        mirror_ = from_image(img_->flipped_x(), false);
+        if (mirror_) mirror_->set_filter(filter_);
+    }
+    return mirror_;
+}
+
+void Texture::set_filter(Filter f) {
+    filter_ = f;
+    if (SDL_Texture* t = sdl()) SDL_SetTextureScaleMode(t, f == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (mask_) mask_->set_filter(f);
+    if (mirror_) mirror_->set_filter(f);
+}
+
+TextureCache& TextureCache::global() {
+    static TextureCache cache;
+    return cache;
+}
+
+TexturePtr TextureCache::get(const std::string& path) {
+    if (auto it = map_.find(path); it != map_.end()) return it->second;
+    Image img = Image::load_png(path);
+    if (img.empty()) {
+        map_.emplace(path, nullptr);  // remembered: the warning above is given once
+        return nullptr;
+    }
+    TexturePtr tex = Texture::from_image(img, true);
+    // Without a renderer nothing is remembered, so the picture loads once there is one.
+    if (tex) map_.emplace(path, tex);
+    return tex;
+}
+
+}  // namespace eng

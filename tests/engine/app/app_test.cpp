@@ -1,0 +1,86 @@
+// The application's argument split, its virtual clock and the determinism of headless runs.
+#include <gtest/gtest.h>
+
+#include "engine/app/app.h"
+#include "engine/core/node2d.h"
+#include "engine/core/tween.h"
+#include "engine/render/canvas.h"
+#include "engine/math/mathf.h"
+#include "engine/util/rng.h"
+
+using namespace eng;
+
+TEST(AppArgs, EngineArgumentsAreToldApartFromTheProgramsOwn) {
+    struct Case {
+        std::vector<std::string> argv;
+        bool headless;
+        int fps;
+        std::vector<std::string> program;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {{}, false, 0, {}, 0},
+        {{"--headless"}, true, 0, {}, 0},
+        {{"--fixed-fps", "30", "--jornada=2"}, false, 30, {"--jornada=2"}, 0},
+        {{"--fixed-fps=120", "--headless"}, true, 120, {}, 0},
+        {{"--auto", "--headless", "--sala=3"}, true, 0, {"--auto", "--sala=3"}, 0},
+        {{"--fixed-fps=0"}, false, 0, {}, 1},
+        {{"--fixed-fps=abc"}, false, 0, {}, 1},
+        {{"--fixed-fps"}, false, 0, {}, 1},                   // value missing at the end
+        {{"--fixed-fps=-5", "--tactil"}, false, 0, {"--tactil"}, 1},
+        {{"--headlessx"}, false, 0, {"--headlessx"}, 0},      // not ours: the program's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.argv));
+        AppArgs a = parse_app_args(c.argv);
+        EXPECT_EQ(a.headless, c.headless);
+        EXPECT_EQ(a.fixed_fps, c.fps);
+        EXPECT_EQ(a.program, c.program);
+        EXPECT_EQ(a.errors.size(), c.errors);
+    }
+}
+
+namespace {
+
+// A scene that moves with tweens, the physics step and a seeded generator, so that any
+// dependence on the wall clock would show in the picture.
+class Busy : public Node2D {
+public:
+    Rng rng{1234};
+    float x = 0;
+    void _physics_process(double dt) override { x += static_cast<float>(dt * 90.0); }
+    void _process(double) override { queue_redraw(); }
+    void _draw(Canvas& c) override {
+        for (int i = 0; i < 40; ++i) {
+            float px = fposmod(x + static_cast<float>(rng.randf_range(0, 600)), 640.0f);
+            c.rect({px, static_cast<float>(rng.randf_range(0, 340)), 6, 6}, Color::from_hsv(static_cast<float>(rng.randf()), 0.8f, 0.9f));
+        }
+    }
+};
+
+uint64_t run_and_hash(int frames, uint64_t* ms_out) {
+    App app(parse_app_args({"--headless"}));
+    EXPECT_TRUE(app.init(AppConfig{}));
+    auto* b = app.tree().root()->make_child<Busy>();
+    b->create_tween()->tween_property(&b->position, Vec2{100, 50}, 0.5);
+    for (int i = 0; i < frames; ++i) app.frame();
+    *ms_out = app.tree().ticks_msec();
+    Image img = app.capture();
+    EXPECT_EQ(img.width(), 640);
+    EXPECT_EQ(img.height(), 360);
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < img.width() * img.height() * 4; ++i) h = (h ^ img.data()[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+TEST(AppHeadless, TwoRunsDrawTheSameFramesOnTheVirtualClock) {
+    uint64_t ms1 = 0, ms2 = 0;
+    uint64_t a = run_and_hash(45, &ms1);
+    uint64_t b = run_and_hash(45, &ms2);
+    EXPECT_EQ(a, b);
+    // 45 frames of exactly 1/60 s, whatever the machine's speed.
+    EXPECT_EQ(ms1, 750u);
+    EXPECT_EQ(ms2, 750u);
+}

@@ -1,0 +1,326 @@
+// The canvas and renderer drawn headless: golden pictures of the primitives and of a lit scene,
+// and the pixel rules that a picture could hide (blend modes, empty clips, mirroring, frames).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/math/mathf.h"
+#include "engine/render/canvas.h"
+#include "engine/render/renderer.h"
+#include "render_fixtures.h"
+
+using namespace eng;
+using render_test::HeadlessTest;
+
+namespace {
+
+const Color GREY = Color::hex("606060");
+
+class CanvasTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        start(320, 200);
+        sprite = Texture::from_image(render_test::sprite_image());
+        ASSERT_TRUE(sprite);
+    }
+    Canvas& c() { return renderer.canvas(); }
+    TexturePtr sprite;
+};
+
+bool near(Color a, Color b, int tol = 3) {
+    auto d = [](float x, float y) { return std::abs(Color::to8(x) - Color::to8(y)); };
+    return d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol && d(a.a, b.a) <= tol;
+}
+
+}  // namespace
+
+TEST_F(CanvasTest, PrimitivesMatchGolden) {
+    renderer.begin_frame(Color::hex("202830"));
+    // Row 1: shapes.
+    c().rect({8, 8, 30, 20}, Color::hex("d04040"));
+    c().rect({46, 8, 30, 20}, Color::hex("40d040"), false, 2.0f);
+    c().line({84, 8}, {114, 28}, WHITE, 1.0f);
+    c().line({84, 28}, {114, 8}, Color::hex("f0c000"), 3.0f);
+    const std::vector<Vec2> zig = {{122, 28}, {130, 8}, {138, 28}, {146, 8}, {154, 28}};
+    c().polyline(zig, Color::hex("40c0f0"), 2.0f);
+    c().circle({176, 18}, 10, Color::hex("c060f0"));
+    c().circle({206, 18}, 10, WHITE, false, 1.5f);
+    c().arc({236, 22}, 12, static_cast<float>(PI), static_cast<float>(TAU), 12, Color::hex("f08080"), 2.0f);
+    // A concave arrow, clockwise on screen.
+    const std::vector<Vec2> arrow = {{256, 14}, {274, 14}, {274, 6}, {290, 18}, {274, 30}, {274, 22}, {256, 22}};
+    EXPECT_TRUE(c().polygon(arrow, Color::hex("80f080")));
+    const std::vector<Vec2> tri = {{296, 30}, {304, 6}, {312, 30}};
+    const std::vector<Color> tri_colours = {Color::hex("ff0000"), Color::hex("00ff00"), Color::hex("0000ff")};
+    EXPECT_TRUE(c().polygon(tri, tri_colours));
+
+    // Row 2: textures under transforms, colours and blend modes.
+    c().texture(sprite, {8, 44});
+    c().set_transform(Transform2D::make({40, 52}, static_cast<float>(PI / 6), {1, 1}));
+    c().texture(sprite, {-8, -8});
+    c().set_transform(Transform2D::make({56, 36}, 0, {2, 2}));
+    c().texture(sprite, {0, 0});
+    c().set_transform(Transform2D{});
+    c().texture_rect(sprite, {108, 44, -16, 16});               // mirrored by a negative width
+    c().set_transform(Transform2D::make({112, 60}, 0, {1, -1}));  // mirrored by the transform
+    c().texture(sprite, {0, 0});
+    c().set_transform(Transform2D{});
+    c().set_modulate(Color::hex("80ff80"));
+    c().texture(sprite, {132, 44});
+    c().set_modulate(WHITE);
+    c().texture(sprite, {152, 44}, Color{1, 1, 1, 0.5f});
+    c().rect({172, 40, 24, 24}, GREY);
+    c().set_blend(BlendMode::Add);
+    c().texture(sprite, {176, 44});
+    c().set_blend(BlendMode::Normal);
+    c().rect({200, 40, 24, 24}, Color::hex("c0e0ff"));
+    c().set_blend(BlendMode::Multiply);
+    c().texture(sprite, {204, 44});
+    c().set_blend(BlendMode::Normal);
+    c().set_flat(true);
+    c().texture(sprite, {228, 44}, Color::hex("ffe040"));
+    c().set_flat(false);
+    c().texture(sprite, {248, 44}, Color{1.6f, 1.3f, 1.0f, 1.0f});
+    c().set_clip(Rect2{280, 48, 10, 8});
+    c().texture_rect(sprite, {276, 40, 32, 32});
+    c().set_clip(std::nullopt);
+    c().rect({279, 47, 12, 10}, Color::hex("ff00ff"), false, 1.0f);
+
+    // Row 3: a rotated, scaled region and local transforms.
+    c().set_transform(Transform2D::make({40, 120}, static_cast<float>(-PI / 4), {1.5f, 1.5f}));
+    c().texture_region(sprite, {-12, -12, 24, 24}, {0, 0, 8, 8});
+    c().rect({-12, 16, 24, 4}, Color::hex("f0f0f0"));
+    c().set_transform(Transform2D::translation({100, 120}));
+    c().set_local_transform(Transform2D::make({0, 0}, static_cast<float>(PI / 2), {1, 1}));
+    c().line({-16, 0}, {16, 0}, Color::hex("00ffff"), 4.0f);
+    c().reset_local_transform();
+    c().set_transform(Transform2D{});
+    const std::vector<Vec2> square = {{140, 100}, {170, 100}, {170, 130}, {140, 130}};
+    c().polyline(square, Color::hex("ff8000"), 3.0f, true);
+    c().set_transform(Transform2D::make({210, 115}, static_cast<float>(PI / 2), {1, 1}));
+    c().texture(sprite, {-8, -8});  // a quarter turn: the band on the right
+    c().set_transform(Transform2D::make({240, 115}, 0.4f, {-2, 2}));
+    c().texture(sprite, {-8, -8});  // turned, scaled and mirrored at once
+    c().set_transform(Transform2D{});
+    c().circle({280, 115}, 14, Color{1, 1, 1, 0.5f}, true, 1.0f, 6);
+    renderer.end_frame();
+    EXPECT_TRUE(render_test::matches_golden(renderer.capture(), "canvas_primitives"));
+}
+
+TEST_F(CanvasTest, LitSceneMatchesGolden) {
+    TexturePtr light = Texture::from_image(render_test::light_image(96));
+    ASSERT_TRUE(light);
+    renderer.begin_frame(BLACK);
+    for (int y = 0; y < 200; y += 20)
+        for (int x = 0; x < 320; x += 20)
+            c().rect({static_cast<float>(x), static_cast<float>(y), 20, 20},
+                     ((x + y) / 20) % 2 ? Color::hex("b0b0b0") : Color::hex("909090"));
+    c().texture_rect(sprite, {60, 100, 32, 32});
+    c().texture_rect(sprite, {220, 100, 32, 32});
+    std::vector<LightInstance> lights = {
+        {{76, 110}, light, 1.5f, Color::hex("ffa040"), 1.0f},
+        {{236, 110}, light, 1.0f, Color::hex("40e0ff"), 1.5f},
+    };
+    renderer.light_pass(Color{0.2f, 0.2f, 0.35f}, lights);
+    // An unshaded item drawn after the pass keeps its own colours.
+    c().rect({140, 20, 40, 12}, WHITE);
+    renderer.end_frame();
+    Image got = renderer.capture();
+    EXPECT_TRUE(render_test::matches_golden(got, "lit_scene"));
+
+    // The light map's meaning, read back: dark ambient far from the lights, the unshaded
+    // rectangle untouched, a light's centre brighter than the ambient in its own hue.
+    EXPECT_TRUE(near(got.get_pixel(150, 190), Color::hex("909090") * Color{0.2f, 0.2f, 0.35f}, 4));
+    EXPECT_TRUE(near(got.get_pixel(150, 25), WHITE));
+    Color warm = got.get_pixel(66, 100);
+    EXPECT_GT(warm.r, warm.b);
+    EXPECT_GT(warm.r, 0.5f);
+}
+
+TEST_F(CanvasTest, NothingLitLeavesTheFrameAlone) {
+    TexturePtr light = Texture::from_image(render_test::light_image(32));
+    struct Case {
+        const char* name;
+        Color ambient;
+        bool with_light;
+    };
+    for (Case k : {Case{"white, no lights", WHITE, false}, Case{"white with a light", WHITE, true},
+                   Case{"brighter than white", Color{1.5f, 1.2f, 1.0f}, true}}) {
+        renderer.begin_frame(GREY);
+        std::vector<LightInstance> lights;
+        if (k.with_light) lights.push_back({{10, 10}, light, 1.0f, WHITE, 1.0f});
+        renderer.light_pass(k.ambient, lights);
+        Image img = renderer.capture();
+        EXPECT_TRUE(near(img.get_pixel(10, 10), GREY, 0)) << k.name;
+    }
+}
+
+TEST_F(CanvasTest, BlendModesAndColourFactors) {
+    // A 2x1 texture: opaque mid grey, then fully transparent.
+    const uint8_t px[] = {128, 128, 128, 255, 0, 0, 0, 0};
+    TexturePtr t = Texture::from_image(Image::from_rgba(2, 1, px, sizeof px));
+    ASSERT_TRUE(t);
+    struct Case {
+        const char* name;
+        BlendMode mode;
+        bool flat;
+        Color colour;
+        Color opaque_px, clear_px;  // results over a grey background
+    };
+    const Color bg = Color::bytes(100, 100, 100);
+    const Case cases[] = {
+        {"normal", BlendMode::Normal, false, WHITE, Color::bytes(128, 128, 128), bg},
+        {"add", BlendMode::Add, false, WHITE, Color::bytes(228, 228, 228), bg},
+        {"multiply keeps what is under transparent pixels", BlendMode::Multiply, false, WHITE,
+         Color::bytes(50, 50, 50), bg},
+        {"flat", BlendMode::Normal, true, Color::bytes(255, 0, 0), Color::bytes(255, 0, 0), bg},
+        {"factor 2 adds a white pass", BlendMode::Normal, false, Color{2, 2, 2, 1}, Color::bytes(255, 255, 255), bg},
+        {"factor 1.5 on red", BlendMode::Normal, false, Color{1.5f, 1, 1, 1}, Color::bytes(255, 128, 128), bg},
+    };
+    for (const Case& k : cases) {
+        renderer.begin_frame(bg);
+        c().set_blend(k.mode);
+        c().set_flat(k.flat);
+        c().texture_rect(t, {0, 0, 4, 2}, k.colour);
+        c().set_blend(BlendMode::Normal);
+        c().set_flat(false);
+        Image img = renderer.capture();
+        EXPECT_TRUE(near(img.get_pixel(0, 0), k.opaque_px)) << k.name;
+        EXPECT_TRUE(near(img.get_pixel(3, 1), k.clear_px)) << k.name;
+    }
+}
+
+TEST_F(CanvasTest, MirroringAndRotationKeepThePicture) {
+    // A 2x1 texture, red then blue, drawn 4x4 per pixel three ways.
+    const uint8_t px[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    TexturePtr t = Texture::from_image(Image::from_rgba(2, 1, px, sizeof px));
+    ASSERT_TRUE(t);
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        const char* name;
+        Transform2D xf;
+        Rect2 dst;
+        Color left, right;  // the colours at x = 10 + 2 and x = 10 + 6 on row 12
+    };
+    const Case cases[] = {
+        {"plain", Transform2D{}, {10, 10, 8, 4}, red, blue},
+        {"negative width", Transform2D{}, {18, 10, -8, 4}, blue, red},
+        {"negative scale", Transform2D::make({28, 0}, 0, {-1, 1}), {10, 10, 8, 4}, blue, red},
+        {"half turn", Transform2D::make({28, 24}, static_cast<float>(PI), {1, 1}), {10, 10, 8, 4}, blue, red},
+    };
+    for (const Case& k : cases) {
+        renderer.begin_frame(BLACK);
+        c().set_transform(k.xf);
+        c().texture_rect(t, k.dst);
+        c().set_transform(Transform2D{});
+        Image img = renderer.capture();
+        EXPECT_TRUE(near(img.get_pixel(12, 12), k.left)) << k.name;
+        EXPECT_TRUE(near(img.get_pixel(16, 12), k.right)) << k.name;
+    }
+}
+
+TEST_F(CanvasTest, ClipRectanglesLimitDrawing) {
+    struct Case {
+        const char* name;
+        std::optional<Rect2> clip;
+        bool inside_drawn, outside_drawn;
+    };
+    for (Case k : {Case{"no clip", std::nullopt, true, true}, Case{"a clip", Rect2{0, 0, 10, 10}, true, false},
+                   Case{"an empty clip shows nothing", Rect2{}, false, false},
+                   Case{"nested clips that miss", Rect2{0, 0, 10, 10}.intersection({20, 20, 5, 5}), false, false}}) {
+        renderer.begin_frame(BLACK);
+        c().set_clip(k.clip);
+        c().rect({0, 0, 40, 40}, WHITE);
+        c().set_clip(std::nullopt);
+        Image img = renderer.capture();
+        EXPECT_EQ(img.get_pixel(5, 5) == WHITE, k.inside_drawn) << k.name;
+        EXPECT_EQ(img.get_pixel(30, 30) == WHITE, k.outside_drawn) << k.name;
+    }
+}
+
+TEST_F(CanvasTest, OutlinesCoverTheSameAreaAsFills) {
+    renderer.begin_frame(BLACK);
+    c().rect({10, 10, 10, 10}, WHITE, false, 1.0f);
+    Image img = renderer.capture();
+    EXPECT_EQ(img.get_pixel(10, 10), WHITE);
+    EXPECT_EQ(img.get_pixel(19, 19), WHITE);
+    EXPECT_EQ(img.get_pixel(20, 20), BLACK);
+    EXPECT_EQ(img.get_pixel(15, 15), BLACK);
+    EXPECT_EQ(img.get_pixel(9, 9), BLACK);
+}
+
+TEST_F(CanvasTest, UntriangulablePolygonsDrawNothing) {
+    renderer.begin_frame(BLACK);
+    const std::vector<Vec2> line = {{0, 0}, {10, 10}, {20, 20}};
+    EXPECT_FALSE(c().polygon(line, WHITE));
+    const std::vector<Vec2> ok = {{0, 0}, {10, 0}, {10, 10}};
+    const std::vector<Color> two = {WHITE, WHITE};
+    EXPECT_FALSE(c().polygon(ok, two)) << "one colour per point, or a single colour";
+    EXPECT_EQ(renderer.capture().get_pixel(8, 2), BLACK);
+}
+
+TEST_F(CanvasTest, LogicalSizeChangesAndCaptureFollow) {
+    // The last size is larger than the offscreen surface: it draws through a frame texture.
+    for (Vec2 size : {Vec2{640, 360}, Vec2{854, 360}, Vec2{320, 200}, Vec2{2700, 40}}) {
+        renderer.set_logical_size(size);
+        renderer.begin_frame(Color::hex("123456"));
+        c().rect({size.x - 1, size.y - 1, 1, 1}, WHITE);
+        c().rect({0, 10, 4, 4}, Color::hex("80c040"));
+        renderer.light_pass(Color{0.5f, 0.5f, 0.5f}, {});
+        renderer.end_frame();
+        Image img = renderer.capture();
+        ASSERT_EQ(img.width(), static_cast<int>(size.x));
+        ASSERT_EQ(img.height(), static_cast<int>(size.y));
+        EXPECT_TRUE(near(img.get_pixel(0, 0), Color::hex("123456") * Color{0.5f, 0.5f, 0.5f}, 2)) << size.x;
+        EXPECT_TRUE(near(img.get_pixel(1, 11), Color::hex("406020"), 2)) << size.x;
+        EXPECT_EQ(img.get_pixel(img.width() - 1, img.height() - 1), Color::hex("808080")) << size.x;
+    }
+    // Textures made before the change still draw.
+    renderer.begin_frame(BLACK);
+    c().texture(sprite, {0, 0});
+    EXPECT_EQ(renderer.capture().get_pixel(9, 6), Color::hex("101010"));
+}
+
+TEST_F(CanvasTest, ScreenshotsAreWrittenAsPng) {
+    render_test::TempDir tmp;
+    renderer.begin_frame(Color::hex("336699"));
+    renderer.end_frame();
+    std::string err;
+    ASSERT_TRUE(renderer.save_screenshot(tmp.file("shots/one.png"), &err)) << err;
+    Image back = Image::load_png(tmp.file("shots/one.png"));
+    EXPECT_EQ(back.width(), 320);
+    EXPECT_EQ(back.get_pixel(100, 100), Color::hex("336699"));
+}
+
+TEST(RendererLayout, WholeFactorCentredWithBars) {
+    struct Case {
+        Vec2 window, logical;
+        int factor;
+        Rect2 rect;
+    };
+    const Case cases[] = {
+        {{640, 360}, {640, 360}, 1, {0, 0, 640, 360}},
+        {{1920, 1080}, {640, 360}, 3, {0, 0, 1920, 1080}},
+        {{1920, 1200}, {640, 360}, 3, {0, 60, 1920, 1080}},
+        {{1366, 768}, {640, 360}, 2, {43, 24, 1280, 720}},
+        {{2560, 1080}, {854, 360}, 2, {426, 180, 1708, 720}},
+        {{400, 300}, {640, 360}, 1, {-120, -30, 640, 360}},  // never below 1: cropped, centred
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Renderer::scale_factor(k.window, k.logical), k.factor) << k.window.x << "x" << k.window.y;
+        EXPECT_EQ(Renderer::present_rect(k.window, k.logical), k.rect) << k.window.x << "x" << k.window.y;
+    }
+}
+
+TEST(RendererLifetime, TexturesOutliveTheirRendererSafely) {
+    TexturePtr keep;
+    {
+        Renderer r;
+        ASSERT_TRUE(r.init(nullptr, {64, 64}));
+        keep = Texture::from_image(render_test::sprite_image());
+        ASSERT_TRUE(keep && keep->sdl());
+    }
+    EXPECT_EQ(keep->sdl(), nullptr);
+    EXPECT_EQ(Texture::from_image(render_test::sprite_image()), nullptr) << "no renderer, no texture";
+    keep.reset();  // must not touch the destroyed renderer
+}

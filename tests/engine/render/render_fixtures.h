@@ -1,0 +1,48 @@
+// Shared pieces of the render tests: a headless renderer, pictures made in code, golden-image
+// comparison and a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace render_test {
+
+// A headless renderer at the given logical size, started for one test.
+class HeadlessTest : public ::testing::Test {
+protected:
+    void start(int w, int h);
+    void TearDown() override { renderer.shutdown(); }
+    eng::Renderer renderer;
+};
+
+// A 16x16 sprite that shows its orientation: a body with an eye on the right, a band on top,
+// a foot at the bottom left, transparent around.
+eng::Image sprite_image();
+// A soft round light: white, with alpha and brightness falling off from the centre.
+eng::Image light_image(int size);
+
+// Compares `got` with tests/engine/render/golden/<name>.png. A pixel counts as different when a
+// channel differs by more than `tolerance`; up to `max_bad` such pixels pass. On failure writes
+// <name>.new.png beside the golden; a missing golden is written and the check fails asking for
+// review.
+::testing::AssertionResult matches_golden(const eng::Image& got, const std::string& name, int tolerance = 24,
+                                          int max_bad = 8);
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+bool write_bytes(const std::string& path, const std::string& bytes);
+
+}  // namespace render_test
