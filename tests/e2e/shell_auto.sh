@@ -1,0 +1,18 @@
+# Automatic runs end with an exit code: 1 when a screen is missing.
+set -euo pipefail
+BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+OUT=$2
+rm -rf "$OUT" && mkdir -p "$OUT"
+source "$(dirname "$0")/lib/comun.sh"
+export XDG_DATA_HOME="$OUT/xdg"
+
+correr auto 60 --headless --auto --pantalla=nada
+[ "$RC" -eq 1 ] || fallo "auto: código $RC"
+tiene_linea auto "pantalla no disponible: nada"
+[ "$(grep -c 'pantalla no disponible' "$OUT/auto.out")" -eq 1 ] || fallo "auto: siguió buscando pantallas"
+
+# Unknown program arguments are harmless and still count as arguments of the program's own.
+correr raro 60 --headless --auto --pantalla=nada --bandera_rara=1 --datos=a:1,b
+[ "$RC" -eq 1 ] || fallo "raro: código $RC"
+[ ! -e "$OUT/xdg/evaristeo" ] || fallo "se creó la carpeta del jugador"
+echo "shell_auto: bien"

@@ -1,0 +1,51 @@
+# One-shot screenshots: taken after the given frames, reported on a FOTO line, then the game quits.
+set -euo pipefail
+BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+OUT=$2
+rm -rf "$OUT" && mkdir -p "$OUT"
+source "$(dirname "$0")/lib/comun.sh"
+export XDG_DATA_HOME="$OUT/xdg"
+
+# A screen that does not exist: reported, and the picture is still taken.
+correr nada 60 --headless --pantalla=nada "--foto=$OUT/a.png" --foto_cuadros=5
+[ "$RC" -eq 0 ] || fallo "nada: código $RC"
+tiene_linea nada "pantalla no disponible: nada"
+tiene_linea nada "FOTO $OUT/a.png ok"
+[ "$(tamano_png "$OUT/a.png")" = "640 360" ] || fallo "a.png mide $(tamano_png "$OUT/a.png")"
+
+# A relative name with a folder that does not exist yet.
+(cd "$OUT" && timeout 60 "$BIN" --headless --pantalla=nada --foto=rel/b.png --foto_cuadros=2 >rel.out) \
+    || fallo "rel: código $?"
+grep -qxF "FOTO rel/b.png ok" "$OUT/rel.out" || fallo "rel: falta la línea FOTO"
+[ -s "$OUT/rel/b.png" ] || fallo "rel/b.png no se escribió"
+
+# A plain start (no screens needed) still ends after its photo, at the default 120 frames.
+correr plano 120 --headless "--foto=$OUT/c.png"
+[ "$RC" -eq 0 ] || fallo "plano: código $RC"
+tiene_linea plano "FOTO $OUT/c.png ok"
+
+# A count of 0 or less counts as 1: the photo is taken and the game quits.
+correr cero 60 --headless --pantalla=nada "--foto=$OUT/d.png" --foto_cuadros=0
+[ "$RC" -eq 0 ] || fallo "cero: código $RC"
+tiene_linea cero "FOTO $OUT/d.png ok"
+
+# A speed that would freeze the fade does not stop the run.
+correr lento 60 --headless --pantalla=nada --velocidad=0 "--foto=$OUT/e.png" --foto_cuadros=30
+[ "$RC" -eq 0 ] || fallo "lento: código $RC"
+
+# A failed save is reported as an error and the exit code says so.
+correr sin_permiso 60 --headless --pantalla=nada --foto=/proc/no_se_puede.png --foto_cuadros=2
+[ "$RC" -ne 0 ] || fallo "sin_permiso: terminó con 0"
+grep -qE "^FOTO /proc/no_se_puede.png error [0-9]+$" "$OUT/sin_permiso.out" || fallo "sin_permiso: sin línea de error"
+no_tiene sin_permiso "FOTO /proc/no_se_puede.png ok"
+
+# A path that climbs out with ".." is refused.
+correr subida 60 --headless --pantalla=nada "--foto=$OUT/x/../f.png" --foto_cuadros=2
+[ "$RC" -ne 0 ] || fallo "subida: terminó con 0"
+grep -qE "^FOTO .*/x/\.\./f\.png error [0-9]+$" "$OUT/subida.out" || fallo "subida: sin línea de error"
+[ ! -e "$OUT/f.png" ] || fallo "subida: se escribió f.png"
+
+# Runs with arguments of their own never touch the player's files.
+[ ! -e "$OUT/xdg/evaristeo/partida.json" ] || fallo "se escribió partida.json"
+[ ! -e "$OUT/xdg/evaristeo/avance.json" ] || fallo "se escribió avance.json"
+echo "shell_foto: bien"
