@@ -3,7 +3,8 @@
 // campaign restarts a day from its title card.
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <string_view>
+#include <vector>
 
 #include "engine/util/files.h"
 #include "engine/util/log.h"
@@ -17,8 +18,21 @@ constexpr const char* SUFIJO_DANADO = ".danado";
 
 // "j%02d_%s_%d_%d_%d": day, "S" (scapular) or "F" (faith bag), column, row, room.
 bool clave_de_reliquia(const std::string& k) {
-    static const std::regex forma("^j[0-9]{2,}_[SF]_-?[0-9]+_-?[0-9]+_-?[0-9]+$");
-    return std::regex_match(k, forma);
+    auto digitos = [](std::string_view s, size_t minimo, bool signo) {
+        if (signo && !s.empty() && s[0] == '-') s.remove_prefix(1);
+        return s.size() >= minimo && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::string_view v(k);
+    std::vector<std::string_view> partes;
+    for (size_t i = 0;;) {
+        size_t j = v.find('_', i);
+        partes.push_back(v.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
+        if (j == std::string_view::npos) break;
+        i = j + 1;
+    }
+    return partes.size() == 5 && partes[0].size() >= 3 && partes[0][0] == 'j' &&
+           digitos(partes[0].substr(1), 2, false) && (partes[1] == "S" || partes[1] == "F") &&
+           digitos(partes[2], 1, true) && digitos(partes[3], 1, true) && digitos(partes[4], 1, true);
 }
 
 int superadas_de(const eng::Json& v) {

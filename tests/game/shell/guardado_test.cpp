@@ -54,6 +54,21 @@ TEST(Partida, SubSecretosYAjustes) {
     EXPECT_DOUBLE_EQ(g.ajustes.sfx, 0.5);  // absent keys stay
 }
 
+TEST(Partida, SoloSeGuardanClavesDeReliquiaBienFormadas) {
+    const std::pair<const char*, bool> casos[] = {
+        {"j01_S_1_2_3", true},   {"j10_F_120_7_5", true}, {"j00_S_-1_0_0", true},
+        {"j1_S_1_2_3", false},   {"j01_X_1_2_3", false},  {"j01_S_1_2", false},
+        {"j01_S_1_2_3_4", false}, {"j01_S__2_3", false},  {"k01_S_1_2_3", false},
+        {"j01_S_1a_2_3", false}, {"j01_S_1_2_-", false},  {"", false},
+    };
+    for (auto [clave, vale] : casos) {
+        SCOPED_TRACE(clave);
+        EstadoJuego g;
+        g.leer_partida({{"v", 2}, {"secretos", {{clave, true}}}});
+        EXPECT_EQ(g.secretos.contains(clave), vale);
+    }
+}
+
 TEST(Partida, AjustesDeTipoEquivocado) {
     EstadoJuego g;
     g.ajustes = {0.1, 0.2, true, false, 0.9};
