@@ -8,6 +8,7 @@
 
 #include "engine/util/files.h"
 #include "engine/util/log.h"
+#include "engine/util/utf8.h"
 #include "g.h"
 
 namespace {
@@ -22,16 +23,9 @@ bool clave_de_reliquia(const std::string& k) {
         if (signo && !s.empty() && s[0] == '-') s.remove_prefix(1);
         return s.size() >= minimo && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    std::string_view v(k);
-    std::vector<std::string_view> partes;
-    for (size_t i = 0;;) {
-        size_t j = v.find('_', i);
-        partes.push_back(v.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
-        if (j == std::string_view::npos) break;
-        i = j + 1;
-    }
+    const std::vector<std::string> partes = eng::utf8::split(k, '_');
     return partes.size() == 5 && partes[0].size() >= 3 && partes[0][0] == 'j' &&
-           digitos(partes[0].substr(1), 2, false) && (partes[1] == "S" || partes[1] == "F") &&
+           digitos(std::string_view(partes[0]).substr(1), 2, false) && (partes[1] == "S" || partes[1] == "F") &&
            digitos(partes[2], 1, true) && digitos(partes[3], 1, true) && digitos(partes[4], 1, true);
 }
 

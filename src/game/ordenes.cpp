@@ -5,34 +5,17 @@
 #include <cstdlib>
 
 #include "engine/util/files.h"
+#include "engine/util/utf8.h"
 
 namespace {
 
-std::string_view recortar(std::string_view s) {
-    const char* blancos = " \t\r\n";
-    size_t a = s.find_first_not_of(blancos);
-    if (a == std::string_view::npos) return {};
-    size_t b = s.find_last_not_of(blancos);
-    return s.substr(a, b - a + 1);
-}
-
-bool empieza(std::string_view s, std::string_view prefijo) { return s.substr(0, prefijo.size()) == prefijo; }
-
-std::vector<std::string_view> partir(std::string_view s, char sep) {
-    std::vector<std::string_view> v;
-    size_t i = 0;
-    while (true) {
-        size_t k = s.find(sep, i);
-        v.push_back(s.substr(i, k == std::string_view::npos ? std::string_view::npos : k - i));
-        if (k == std::string_view::npos) break;
-        i = k + 1;
-    }
-    return v;
-}
+using eng::utf8::split;
+using eng::utf8::starts_with;
+using eng::utf8::trim;
 
 // A whole text that is one number and nothing else.
 std::optional<double> numero_exacto(std::string_view txt) {
-    std::string s(recortar(txt));
+    std::string s = trim(txt);
     if (s.empty()) return std::nullopt;
     char* fin = nullptr;
     double v = std::strtod(s.c_str(), &fin);
@@ -45,7 +28,7 @@ int entero_de(std::string_view txt) {
 }
 
 std::optional<Margenes> margen_de(std::string_view txt) {
-    auto piezas = partir(txt, ',');
+    auto piezas = split(txt, ',');
     if (piezas.size() != 4) return std::nullopt;
     float v[4];
     for (int i = 0; i < 4; ++i) {
@@ -66,7 +49,7 @@ std::string valor_de(std::string_view arg) {
 }
 
 double numero_de(std::string_view txt) {
-    std::string s(recortar(txt));
+    std::string s = trim(txt);
     if (s.empty()) return 0.0;
     char* fin = nullptr;
     double v = std::strtod(s.c_str(), &fin);
@@ -76,12 +59,13 @@ double numero_de(std::string_view txt) {
 
 eng::Json datos_de(std::string_view lista) {
     eng::Json d = eng::Json::object();
-    for (std::string_view pieza : partir(lista, ',')) {
-        if (recortar(pieza).empty()) continue;
+    for (const std::string& pieza_s : split(lista, ',')) {
+        std::string_view pieza = pieza_s;
+        if (trim(pieza).empty()) continue;
         size_t k = pieza.find(':');
-        std::string clave(recortar(pieza.substr(0, k)));
+        std::string clave(trim(pieza.substr(0, k)));
         if (clave.empty()) continue;
-        d[clave] = k == std::string_view::npos ? std::string("1") : std::string(recortar(pieza.substr(k + 1)));
+        d[clave] = k == std::string_view::npos ? std::string("1") : std::string(trim(pieza.substr(k + 1)));
     }
     return d;
 }
@@ -91,19 +75,19 @@ Ordenes leer_ordenes(const std::vector<std::string>& args) {
     bool inmortal_pedido = false;
     for (const std::string& a : args) {
         Debug& d = o.debug;
-        if (empieza(a, "--jornada=")) o.jornada = std::clamp(entero_de(valor_de(a)), 0, JORNADA_MAX);
-        else if (empieza(a, "--sala=")) d.sala = entero_de(valor_de(a));
-        else if (empieza(a, "--pantalla=")) {
+        if (starts_with(a, "--jornada=")) o.jornada = std::clamp(entero_de(valor_de(a)), 0, JORNADA_MAX);
+        else if (starts_with(a, "--sala=")) d.sala = entero_de(valor_de(a));
+        else if (starts_with(a, "--pantalla=")) {
             std::string p = valor_de(a);
             if (!p.empty()) o.pantalla = p;
-        } else if (empieza(a, "--datos=")) o.datos = datos_de(std::string_view(a).substr(8));
-        else if (empieza(a, "--velocidad=")) d.velocidad = std::max(VELOCIDAD_MIN, numero_de(valor_de(a)));
-        else if (empieza(a, "--capturas=")) d.capturas = valor_de(a);
-        else if (empieza(a, "--foto=")) o.foto = valor_de(a);
-        else if (empieza(a, "--foto_cuadros=")) o.foto_cuadros = std::max(1, entero_de(valor_de(a)));
-        else if (empieza(a, "--jefe_id=")) d.jefe_id = valor_de(a);
-        else if (empieza(a, "--enemigo=")) d.enemigo = valor_de(a);
-        else if (empieza(a, "--margen=")) {
+        } else if (starts_with(a, "--datos=")) o.datos = datos_de(std::string_view(a).substr(8));
+        else if (starts_with(a, "--velocidad=")) d.velocidad = std::max(VELOCIDAD_MIN, numero_de(valor_de(a)));
+        else if (starts_with(a, "--capturas=")) d.capturas = valor_de(a);
+        else if (starts_with(a, "--foto=")) o.foto = valor_de(a);
+        else if (starts_with(a, "--foto_cuadros=")) o.foto_cuadros = std::max(1, entero_de(valor_de(a)));
+        else if (starts_with(a, "--jefe_id=")) d.jefe_id = valor_de(a);
+        else if (starts_with(a, "--enemigo=")) d.enemigo = valor_de(a);
+        else if (starts_with(a, "--margen=")) {
             if (auto m = margen_de(valor_de(a))) o.margen = m;
         } else if (a == "--jefe") d.jefe = true;
         else if (a == "--tactil") d.tactil = true;
@@ -151,7 +135,7 @@ double paso_fundido(double delta, double escala, double mitad) {
 
 bool ruta_de_salida_valida(std::string_view ruta, bool archivo) {
     if (ruta.empty()) return false;
-    auto partes = partir(ruta, '/');
+    auto partes = split(ruta, '/');
     for (std::string_view p : partes)
         if (p == "..") return false;
     return !archivo || eng::files::is_safe_file_name(partes.back());
