@@ -251,9 +251,11 @@ void App::draw() {
 }
 
 void App::frame() {
+    // The frame starts before its events, so a press polled now is "just pressed" in this
+    // frame's update (and in its first physics step).
+    tree_->begin_frame();
     poll_events();
     const double dt = real_delta();
-    tree_->begin_frame();
     const int steps = tree_->physics_steps_for(dt, 8);
     for (int i = 0; i < steps; ++i) tree_->physics_step();
     tree_->process_frame(dt);

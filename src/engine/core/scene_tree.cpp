@@ -44,7 +44,10 @@ int SceneTree::physics_steps_for(double real_delta, int max_steps) {
     return n;
 }
 
-void SceneTree::begin_frame() { ++frames_; }
+void SceneTree::begin_frame() {
+    ++frames_;
+    in_frame_ = true;
+}
 
 void SceneTree::advance_frame(double real_delta, int max_steps) {
     begin_frame();
@@ -94,6 +97,7 @@ void SceneTree::end_frame() {
     flush_frees();
     for (uint64_t id : tree_order())
         if (Node* n = node_by_id(id, true); n && !n->tasks_.empty()) n->sweep_tasks();
+    in_frame_ = false;
 }
 
 void SceneTree::run_timers_and_tweens(double scaled, double real, bool physics) {

@@ -45,6 +45,8 @@ public:
     uint64_t frame_count() const { return frames_; }
     uint64_t physics_step_count() const { return steps_; }
     bool in_physics_step() const { return in_step_; }
+    // Between begin_frame and end_frame.
+    bool in_frame() const { return in_frame_; }
     // Real (unscaled) seconds since the tree started: virtual in headless runs.
     double real_time() const { return real_time_; }
     uint64_t ticks_msec() const { return static_cast<uint64_t>(real_time_ * 1000.0); }
@@ -126,6 +128,7 @@ private:
     bool paused_ = false;
     bool one_step_ = false;
     bool in_step_ = false;
+    bool in_frame_ = false;
     double accumulator_ = 0.0;
     double real_time_ = 0.0;
     uint64_t frames_ = 0;

@@ -45,7 +45,16 @@ const std::vector<Binding>& Input::bindings(const std::string& name) const {
     return it == actions_.end() ? kNoBindings : it->second.bindings;
 }
 
-uint64_t Input::edge_frame() const { return tree_ ? tree_->frame_count() : 0; }
+void Input::set_tree(SceneTree* t) {
+    tree_ = t;
+    for (auto& [name, a] : actions_) a.press_frame = a.press_step = a.release_frame = a.release_step = NEVER;
+}
+
+uint64_t Input::edge_frame() const {
+    if (!tree_) return 0;
+    // Inside a frame the edge belongs to it; between frames to the next one.
+    return tree_->in_frame() ? tree_->frame_count() : tree_->frame_count() + 1;
+}
 
 uint64_t Input::edge_step() const {
     if (!tree_) return 0;
@@ -80,7 +89,7 @@ bool Input::is_action_pressed(const std::string& name) const {
 
 bool Input::is_action_just_pressed(const std::string& name) const {
     auto it = actions_.find(name);
-    if (it == actions_.end() || it->second.press_frame == 0) return false;
+    if (it == actions_.end() || it->second.press_frame == NEVER) return false;
     const Action& a = it->second;
     if (tree_ && tree_->in_physics_step()) return a.press_step == tree_->physics_step_count();
     return a.press_frame == edge_frame();
@@ -88,7 +97,7 @@ bool Input::is_action_just_pressed(const std::string& name) const {
 
 bool Input::is_action_just_released(const std::string& name) const {
     auto it = actions_.find(name);
-    if (it == actions_.end() || it->second.release_frame == 0) return false;
+    if (it == actions_.end() || it->second.release_frame == NEVER) return false;
     const Action& a = it->second;
     if (tree_ && tree_->in_physics_step()) return a.release_step == tree_->physics_step_count();
     return a.release_frame == edge_frame();

@@ -54,7 +54,8 @@ public:
     bool event_matches(const InputEvent& ev, const std::string& action, bool* pressed = nullptr) const;
 
     // The clock that edges are measured against (set by the application at start).
-    void set_tree(SceneTree* t) { tree_ = t; }
+    // Edges recorded against another tree's clock are forgotten.
+    void set_tree(SceneTree* t);
 
 private:
     struct Source {
@@ -67,13 +68,15 @@ private:
             return sign < o.sign;
         }
     };
+    static constexpr uint64_t NEVER = ~uint64_t{0};
     struct Action {
         float deadzone = 0.5f;
         std::vector<Binding> bindings;
         std::map<Source, float> held;  // sources holding it now, with their strength
         float strength = 0.0f;
-        uint64_t press_frame = 0, press_step = 0;
-        uint64_t release_frame = 0, release_step = 0;
+        // Frame and step numbers of the last edges; NEVER until the first one.
+        uint64_t press_frame = NEVER, press_step = NEVER;
+        uint64_t release_frame = NEVER, release_step = NEVER;
         bool pressed = false;
     };
     void set_source(Action& a, Source s, bool on, float strength);

@@ -1,7 +1,10 @@
 // The application's argument split, its virtual clock and the determinism of headless runs.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/app/app.h"
+#include "engine/input/input.h"
 #include "engine/core/node2d.h"
 #include "engine/core/tween.h"
 #include "engine/render/canvas.h"
@@ -83,4 +86,30 @@ TEST(AppHeadless, TwoRunsDrawTheSameFramesOnTheVirtualClock) {
     // 45 frames of exactly 1/60 s, whatever the machine's speed.
     EXPECT_EQ(ms1, 750u);
     EXPECT_EQ(ms2, 750u);
+}
+
+namespace {
+struct FrameProbe : Node {
+    std::vector<bool> seen;
+    void _process(double) override { seen.push_back(Input::get().is_action_just_pressed("ok")); }
+};
+}  // namespace
+
+TEST(AppHeadless, AKeyPolledAtTheStartOfAFrameIsJustPressedInThatFrame) {
+    App app(parse_app_args({"--headless"}));
+    ASSERT_TRUE(app.init(AppConfig{}));
+    Input& in = Input::get();
+    in.clear_actions();
+    in.add_action("ok");
+    in.action_add_binding("ok", Binding{InputType::Key, SDL_SCANCODE_RETURN, 0});
+    auto* p = app.tree().root()->make_child<FrameProbe>();
+    app.frame();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+    app.frame();
+    app.frame();
+    EXPECT_EQ(p->seen, (std::vector<bool>{false, true, false}));
+    in.clear_actions();
 }

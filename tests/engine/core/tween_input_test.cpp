@@ -202,3 +202,29 @@ TEST(Input, StickAxisDeadZoneAndSeveralSources) {
     EXPECT_FALSE(in.is_action_pressed("der"));
     in.set_tree(nullptr);
 }
+
+TEST(Input, PressBeforeTheFirstFrameAndPressesOfAnEarlierTree) {
+    Input& in = Input::get();
+    in.clear_actions();
+    in.add_action("salto");
+    {
+        SceneTree tree;
+        in.set_tree(&tree);
+        auto* p = tree.root()->make_child<StepProbe>();
+        in.action_press("salto");  // before any frame ran
+        tree.advance_frame(1.0 / 60);
+        EXPECT_EQ(p->in_step, std::vector<bool>{true});
+        EXPECT_TRUE(p->in_frame);
+        in.action_release("salto");
+        in.action_press("salto");  // left over when this tree goes
+    }
+    SceneTree next;
+    in.set_tree(&next);
+    auto* p = next.root()->make_child<StepProbe>();
+    for (int i = 0; i < 3; ++i) next.advance_frame(1.0 / 60);
+    // Held still, but its edge belonged to the other tree's clock.
+    EXPECT_EQ(p->in_step, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(in.is_action_pressed("salto"));
+    in.release_all();
+    in.set_tree(nullptr);
+}

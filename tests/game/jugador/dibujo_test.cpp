@@ -1,0 +1,100 @@
+// The hero's looks: the hand pose read from the rope strip, the animation choice with every
+// strip missing, the invulnerability blink and the victory pose.
+#include "engine/render/image.h"
+#include "escena_jugador.h"
+
+using jug_prueba::Escena;
+
+TEST(JugadorDibujo, HandPoseFromTheFirstFrameTopmostOpaqueRow) {
+    // Two 16 x 16 frames: the second one's higher pixel is not part of the first frame, and a
+    // faint pixel (alpha 0.4) above the hand doesn't count.
+    eng::Image tira(32, 16);
+    tira.set_pixel(20, 0, eng::WHITE);
+    tira.set_pixel(9, 1, {1, 1, 1, 0.4f});
+    for (int x : {5, 6, 7}) tira.set_pixel(x, 3, eng::WHITE);
+    EXPECT_EQ(medir_mano_pose(tira, 16, 16), (eng::Vec2{6.5f - 8, 3.5f - 16}));
+
+    eng::Image vacia(16, 16);
+    EXPECT_EQ(medir_mano_pose(vacia, 16, 16), (eng::Vec2{0, -13}));
+    EXPECT_EQ(medir_mano_pose(eng::Image{}, 16, 20), (eng::Vec2{0, -17}));
+    EXPECT_EQ(mano_de_tira(Tira{}), Jugador::MANO_POR_DEFECTO);
+}
+
+TEST(JugadorDibujo, HandPoseDescriptionLargerThanTheImageUsesTheWholeImage) {
+    eng::Image chica(8, 8);
+    chica.set_pixel(2, 4, eng::WHITE);
+    const eng::Vec2 entera{2.5f - 4, 4.5f - 8};
+    struct Caso {
+        int fw, fh;
+    } casos[] = {{8, 8}, {1000, 1000}, {1000, 4}, {4, 1000000}, {1000000, 1000000}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.fw << " x " << c.fh);
+        EXPECT_EQ(medir_mano_pose(chica, c.fw, c.fh), entera);
+    }
+}
+
+TEST(JugadorDibujo, AnimationFollowsTheStateWithEveryStripMissing) {
+    Escena e("llano");
+    ASSERT_TRUE(e.j->spr->falta_arte());
+    ASSERT_TRUE(e.asentar());
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "idle");
+    e.pulsar("der");
+    e.paso(10);
+    EXPECT_EQ(e.j->spr->actual(), "correr");
+    e.soltar("der");
+    e.pulsar("salto");
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "sube");
+    e.paso(40);
+    EXPECT_EQ(e.j->spr->actual(), "cae");
+    e.soltar("salto");
+    ASSERT_TRUE(e.asentar(60));
+    e.paso(20);
+    e.tocar("ataque");
+    EXPECT_EQ(e.j->spr->actual(), "atq1");
+    e.paso(20);
+    e.j->celebrar();
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "victoria");
+    e.pulsar("izq");
+    e.paso(10);
+    EXPECT_EQ(e.j->spr->actual(), "correr");
+    EXPECT_TRUE(e.j->spr->mirando_izquierda());
+    e.soltar("izq");
+    e.paso(20);
+    EXPECT_EQ(e.j->spr->actual(), "victoria");
+    e.j->herir(1, 0);
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "dano");
+    e.arbol->advance_frame(1.0 / 60);  // the per-frame update and drawing side runs too
+}
+
+TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
+    Escena e("llano");
+    ASSERT_TRUE(e.asentar());
+    e.j->herir(1, 0);
+    int tenues = 0, plenos = 0;
+    for (int i = 0; i < 65; ++i) {
+        e.paso();
+        (e.j->spr->modulate.a == Jugador::OPACIDAD_PARPADEO ? tenues : plenos)++;
+    }
+    // About nine blinks a second: half the steps of the 1.1 s are dimmed, give or take one each.
+    EXPECT_NEAR(tenues, 32, 2);
+    EXPECT_NEAR(plenos, 33, 2);
+    e.paso();
+    EXPECT_EQ(e.j->spr->modulate.a, 1.0f);
+
+    // Killed by a fall while still invulnerable from a hit.
+    e.j->herir(1, 0);
+    e.paso(5);
+    G.hp = 3;
+    e.j->caer_al_vacio();
+    ASSERT_TRUE(e.j->muerto);
+    ASSERT_GT(e.j->_invul, 0.5);
+    for (int i = 0; i < 30; ++i) {
+        e.paso();
+        EXPECT_EQ(e.j->spr->modulate.a, 1.0f);
+        EXPECT_EQ(e.j->spr->scale, (eng::Vec2{1, 1}));
+    }
+}
