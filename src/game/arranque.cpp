@@ -8,6 +8,8 @@
 #include "fx.h"
 #include "g.h"
 #include "main.h"
+#include "snd.h"
+#include "sonido.h"
 
 int main(int argc, char** argv) {
     eng::AppArgs args = eng::parse_app_args(std::vector<std::string>(argv + 1, argv + argc));
@@ -18,12 +20,14 @@ int main(int argc, char** argv) {
         eng::App app(std::move(args));
         if (!app.init(eng::AppConfig{})) return 1;
         G.iniciar(propios, sin_pantalla);
+        instalar_sonido(app);
         eng::Node* raiz = app.tree().root();
         raiz->make_child<Efectos>();
         raiz->make_child<Main>(propios);
         codigo = app.run();
-        // Pictures go before the renderer that made them.
+        // Pictures go before the renderer that made them, and the sound card before SDL.
         G.reiniciar();
+        instalar_snd(nullptr);
     }
     return codigo;
 }

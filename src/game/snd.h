@@ -1,14 +1,20 @@
 // Snd: the audio service as the rest of the game sees it. Effects, music and voices are
 // addressed by name. This is the interface with silence behind it: every call is accepted and
-// nothing plays, so the game runs whole without sound; the mixer-backed service installs
-// itself over it with instalar_snd().
+// nothing plays, so the game runs whole without sound; the mixer-backed service (sonido.h)
+// installs itself over it with instalar_snd().
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/core/signal.h"
+
 class Sonido {
 public:
+    // The menus' music and its fallback.
+    static constexpr const char* TEMA = "cancion_j01";
+    static constexpr const char* TEMA_RESPALDO = "title";
+
     virtual ~Sonido() = default;
 
     // ---- effects and voice ----
@@ -36,6 +42,10 @@ public:
     virtual void atenuar(double /*factor*/, double /*duracion*/ = 0.3) {}
     virtual void tension(bool /*activa*/, double /*duracion*/ = 0.4) {}
     virtual void aplicar_ajustes() {}
+    // The attenuation factor that atenuar() glides, 1 when the music is not attenuated.
+    virtual double _f_aten() const { return 1.0; }
+    // A track that does not loop reached its end by itself; the argument is its name.
+    eng::Signal<std::string> musica_terminada;
 
     // ---- the master bus (the root node mutes it while the game is in the background) ----
     virtual void silenciar(bool /*callado*/) {}
