@@ -154,6 +154,27 @@ Vec2 to_logical(float wx, float wy) {
 
 }  // namespace
 
+int App::finger_index(int64_t sdl_id, bool up) {
+    auto it = std::find(fingers_.begin(), fingers_.end(), sdl_id);
+    int index;
+    // A finger seen for the first time takes a slot, whatever its event (it may have gone down
+    // before the window had the focus).
+    if (it != fingers_.end()) {
+        index = static_cast<int>(it - fingers_.begin());
+    } else {
+        auto free_slot = std::find(fingers_.begin(), fingers_.end(), -1);
+        if (free_slot == fingers_.end()) {
+            fingers_.push_back(sdl_id);
+            index = static_cast<int>(fingers_.size()) - 1;
+        } else {
+            *free_slot = sdl_id;
+            index = static_cast<int>(free_slot - fingers_.begin());
+        }
+    }
+    if (up) fingers_[index] = -1;
+    return index;
+}
+
 void App::poll_events() {
     Display& d = Display::get();
     Input& in = Input::get();
@@ -210,7 +231,7 @@ void App::poll_events() {
             Vec2 win = d.window_size();
             ev.type = e.type == SDL_FINGERMOTION ? InputType::Drag : InputType::Touch;
             ev.pressed = e.type != SDL_FINGERUP;
-            ev.finger = static_cast<int>(e.tfinger.fingerId);
+            ev.finger = finger_index(e.tfinger.fingerId, e.type == SDL_FINGERUP);
             ev.position = to_logical(e.tfinger.x * win.x, e.tfinger.y * win.y);
             float k = static_cast<float>(d.scale_factor());
             ev.relative = {e.tfinger.dx * win.x / k, e.tfinger.dy * win.y / k};

@@ -74,6 +74,8 @@ public:
 
 private:
     void poll_events();
+    // SDL's finger ids can be any number; the game sees small indices, the lowest free first.
+    int finger_index(int64_t sdl_id, bool up);
     void draw();
     double real_delta();
 
@@ -86,6 +88,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdl_ = false;
     uint64_t last_counter_ = 0;
+    std::vector<int64_t> fingers_;  // SDL finger id per index, -1 when free
 };
 
 }  // namespace eng

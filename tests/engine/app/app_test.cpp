@@ -113,3 +113,41 @@ TEST(AppHeadless, AKeyPolledAtTheStartOfAFrameIsJustPressedInThatFrame) {
     EXPECT_EQ(p->seen, (std::vector<bool>{false, true, false}));
     in.clear_actions();
 }
+
+namespace {
+struct TouchProbe : Node {
+    std::vector<InputEvent> got;
+    void _input(InputEvent& ev) override {
+        if (ev.type == InputType::Touch || ev.type == InputType::Drag) got.push_back(ev);
+    }
+};
+
+void push_finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(AppHeadless, FingersGetSmallIndicesAndLogicalPositions) {
+    App app(parse_app_args({"--headless"}));
+    ASSERT_TRUE(app.init(AppConfig{}));
+    auto* p = app.tree().root()->make_child<TouchProbe>();
+    push_finger(SDL_FINGERDOWN, 90001, 0.5f, 0.5f);
+    push_finger(SDL_FINGERDOWN, 77, 0.25f, 0.0f);
+    push_finger(SDL_FINGERUP, 90001, 0.5f, 0.5f);
+    push_finger(SDL_FINGERDOWN, 5, 1.0f, 1.0f);   // takes the freed index 0
+    push_finger(SDL_FINGERMOTION, 77, 0.3f, 0.1f);
+    app.frame();
+    ASSERT_EQ(p->got.size(), 5u);
+    const int fingers[] = {0, 1, 0, 0, 1};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(p->got[i].finger, fingers[i]) << i;
+    EXPECT_EQ(p->got[0].position, (Vec2{320, 180}));
+    EXPECT_TRUE(p->got[0].pressed);
+    EXPECT_FALSE(p->got[2].pressed);
+    EXPECT_EQ(p->got[3].position, (Vec2{640, 360}));
+    EXPECT_EQ(p->got[4].type, InputType::Drag);
+}
