@@ -1,0 +1,39 @@
+# The automatic route run over the shipped campaign: days 1 to 10 end with "RECORRIDO_OK"; with
+# a screenshot folder every playable room of day 0 is photographed on entry and at its middle;
+# a folder that cannot be made is reported on every shot and the run still ends well.
+set -euo pipefail
+BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+OUT=$(mkdir -p "$2" && cd "$2" && pwd)
+rm -rf "${OUT:?}"/*
+source "$(dirname "$0")/lib/comun.sh"
+export XDG_DATA_HOME="$OUT/xdg"
+
+correr campana 120 --headless --auto --jornada=1
+[ "$RC" -eq 0 ] || fallo "campana: código $RC"
+for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "jornada $d superada"; done
+[ "$(tail -n 1 "$OUT/campana.out")" = "RECORRIDO_OK" ] || fallo "campana: no termina con RECORRIDO_OK"
+no_tiene campana "AUTO_AVISO"
+no_tiene campana "AUTO_ATASCADO"
+
+# The folder as given, relative to the working directory, names the files in the lines.
+cd "$OUT"
+correr capturas 120 --headless --auto --jornada=0 --capturas=fotos
+[ "$RC" -eq 0 ] || fallo "capturas: código $RC"
+for k in entrada mitad; do
+    tiene_linea capturas "CAPTURA fotos/j00_s0_$k.png ok"
+    [ "$(tamano_png "fotos/j00_s0_$k.png")" = "640 360" ] || fallo "j00_s0_$k.png mide $(tamano_png "fotos/j00_s0_$k.png")"
+done
+# Every reported shot exists.
+grep '^CAPTURA ' "$OUT/capturas.out" | while read -r _ ruta estado; do
+    [ "$estado" = "ok" ] || fallo "capturas: $ruta $estado"
+    tamano_png "$ruta" >/dev/null
+done
+no_tiene capturas "AUTO_"
+
+touch "$OUT/archivo"
+correr mala 120 --headless --auto --jornada=10 "--capturas=$OUT/archivo/sub"
+[ "$RC" -eq 0 ] || fallo "mala: código $RC"
+grep -qxE "CAPTURA $OUT/archivo/sub/j10_s0_entrada.png error [0-9]+" "$OUT/mala.out" || fallo "mala: falta el error de la captura"
+no_tiene mala " ok"
+tiene_linea mala "RECORRIDO_OK"
+echo "recorrido_campana: bien"
