@@ -8,6 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/input/input_event.h"
+#include "engine/math/mathf.h"
 #include "engine/platform/display.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
@@ -302,14 +303,17 @@ void Main::_vigilar_ventana(double delta) {
     }
     if (d.window_size() != ultima_ventana_) _ajustar_ventana();
     const double t = delta / std::max(tree()->time_scale(), 0.01);
+    // Summed frame times fall a hair short of exact multiples of 1/60 s: a wait that is within
+    // TIME_EPS of zero has run out, so 0.25 s is 15 frames at 60 Hz, not 16.
+    const auto vencida = [](double espera) { return espera <= eng::TIME_EPS; };
     for (double& a : avisos_) {
         a -= t;
-        if (a <= 0) espera_resinc_ = 0;
+        if (vencida(a)) espera_resinc_ = 0;
     }
-    std::erase_if(avisos_, [](double a) { return a <= 0; });
+    std::erase_if(avisos_, vencida);
     if (espera_resinc_ >= 0) {
         espera_resinc_ -= t;
-        if (espera_resinc_ <= 0) {
+        if (vencida(espera_resinc_)) {
             espera_resinc_ = -1;
             resincronizar_vista();
         }

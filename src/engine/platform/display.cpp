@@ -52,8 +52,9 @@ int Display::scale_factor() const {
 }
 
 Rect2 Display::safe_area() const {
-    Vec2 w = window_size();
-    return {0, 0, w.x, w.y};
+    // Desktop screens have no notch or system bar over the game: the whole screen is safe.
+    Vec2 s = screen_size();
+    return {0, 0, s.x, s.y};
 }
 
 void Display::set_focus(bool f) {

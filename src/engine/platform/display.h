@@ -28,7 +28,7 @@ public:
     void set_fullscreen(bool on);
     // Largest whole factor at which the logical picture fits in the window (at least 1).
     int scale_factor() const;
-    // The area of the window that no system notch or bar covers, in window pixels.
+    // The area of the screen that no system notch or bar covers, in screen pixels.
     Rect2 safe_area() const;
 
     // Phones report true; this desktop build never does.
