@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -246,6 +247,9 @@ private:
         t -= dt;
         return t <= eng::TIME_EPS ? 0.0 : t;
     }
+    // The whole part of t x por, a clock within TIME_EPS of a boundary counting as on it (the
+    // time rule above), so a blink changes on the same steps however the deltas were summed.
+    static int64_t tramos(double t, double por) { return static_cast<int64_t>(std::floor((t + eng::TIME_EPS) * por)); }
 
     // ---- jugador.cpp ----
     MundoJugador* _mundo() const;

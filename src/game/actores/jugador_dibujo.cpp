@@ -112,7 +112,7 @@ std::string Jugador::_animacion() const {
 void Jugador::_animar() {
     spr->reproducir(_animacion());
     spr->mirar(dir);
-    const bool parpadea = _invul > 0 && !muerto && static_cast<int64_t>(std::floor(_invul * PARPADEO)) % 2 == 1;
+    const bool parpadea = _invul > 0 && !muerto && tramos(_invul, PARPADEO) % 2 == 1;
     spr->modulate.a = parpadea ? OPACIDAD_PARPADEO : 1.0f;
     spr->rotation = 0;
     spr->position = {};
@@ -124,7 +124,7 @@ void Jugador::_dibujar_cuero(eng::Canvas& c) const {
 
 // The glide blanket: seventeen waving columns held by two cords; it blinks in its last 0.3 s.
 void Jugador::_dibujar_cobija(eng::Canvas& c) const {
-    if (PLANEO_MAX - _planeo_t < PLANEO_AVISO && static_cast<int64_t>(std::floor(_planeo_t * 20)) % 2 == 1) return;
+    if (PLANEO_MAX - _planeo_t < PLANEO_AVISO - eng::TIME_EPS && tramos(_planeo_t, 20) % 2 == 1) return;
     constexpr eng::Color BORDE{0.08f, 0.05f, 0.1f}, AZUL{0.13f, 0.17f, 0.45f}, ROJO{0.72f, 0.14f, 0.16f};
     constexpr eng::Color CORDON{0.9f, 0.85f, 0.7f};
     constexpr int COLUMNAS = 17;

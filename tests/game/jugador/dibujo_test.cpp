@@ -1,5 +1,6 @@
 // The hero's looks: the hand pose read from the rope strip, the animation choice with every
 // strip missing, the invulnerability blink and the victory pose.
+#include "../ui/lienzo_prueba.h"
 #include "engine/render/image.h"
 #include "escena_jugador.h"
 
@@ -74,16 +75,14 @@ TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
     Escena e("llano");
     ASSERT_TRUE(e.asentar());
     e.j->herir(1, 0);
-    int tenues = 0, plenos = 0;
-    for (int i = 0; i < 65; ++i) {
+    // After step n, (66 - n) / 60 s are left: dimmed when the whole part of that x 18, worked
+    // out exactly, is odd. Counted on summed deltas, the boundaries at 1/6 s multiples would
+    // otherwise land a step off.
+    for (int n = 1; n <= 66; ++n) {
         e.paso();
-        (e.j->spr->modulate.a == Jugador::OPACIDAD_PARPADEO ? tenues : plenos)++;
+        const bool tenue = (3 * (66 - n) / 10) % 2 == 1;
+        EXPECT_EQ(e.j->spr->modulate.a, tenue ? Jugador::OPACIDAD_PARPADEO : 1.0f) << "step " << n;
     }
-    // About nine blinks a second: half the steps of the 1.1 s are dimmed, give or take one each.
-    EXPECT_NEAR(tenues, 32, 2);
-    EXPECT_NEAR(plenos, 33, 2);
-    e.paso();
-    EXPECT_EQ(e.j->spr->modulate.a, 1.0f);
 
     // Killed by a fall while still invulnerable from a hit.
     e.j->herir(1, 0);
@@ -96,5 +95,43 @@ TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
         e.paso();
         EXPECT_EQ(e.j->spr->modulate.a, 1.0f);
         EXPECT_EQ(e.j->spr->scale, (eng::Vec2{1, 1}));
+    }
+}
+
+TEST(JugadorDibujo, BlanketBlinksOnlyInItsLastThreeTenths) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    // Steps a second of game time: at half speed a step carries 1/120 s, and summing those
+    // lands below some of the blink's boundaries.
+    for (int por_segundo : {60, 120}) {
+        SCOPED_TRACE(por_segundo);
+        Escena e("llano", eng::Vec2{304, -400});
+        e.arbol->set_time_scale(60.0 / por_segundo);
+        G.superadas = 3;  // "cobija"
+        e.paso();
+        e.pulsar("salto");  // a fresh press in the air, held while falling
+        auto* cuero = dynamic_cast<eng::Node2D*>(e.j->find_child("cuero"));
+        ASSERT_NE(cuero, nullptr);
+        const auto se_ve = [&] {
+            const eng::Image img = ui_prueba::dibujar(48, 64, [&](eng::Canvas& c) {
+                c.set_transform(eng::Transform2D::make({24, 60}, 0, {1, 1}));
+                cuero->_draw(c);
+            });
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.get_pixel(x, y).r > 0.01f || img.get_pixel(x, y).b > 0.01f) return true;
+            return false;
+        };
+        const int todos = por_segundo * 6 / 5;  // 1.2 s of glide
+        int n = 0;                              // gliding steps so far: n / por_segundo s
+        for (int i = 0; i < 3 * todos && n < todos; ++i) {
+            e.paso();
+            if (!e.j->planeando()) continue;
+            ++n;
+            // Less than 0.3 s left from 0.9 s on; then hidden where the whole part of the glide
+            // time x 20 is odd.
+            const bool oculta = 10 * n > 9 * por_segundo && (20 * n / por_segundo) % 2 == 1;
+            EXPECT_EQ(se_ve(), !oculta) << "glide step " << n;
+        }
+        EXPECT_EQ(n, todos);
     }
 }
