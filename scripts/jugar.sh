@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/instalar-dependencias.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVA_TESTS=OFF -DEVA_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc 2>/dev/null || echo 4)" --target evaristeo
+# Until the title menu exists, a plain start goes straight to the first day.
+if [ $# -eq 0 ]; then set -- --jornada=1; fi
 exec build/evaristeo "$@"
