@@ -41,6 +41,21 @@ std::string attr(const lector_nivel::Sala& s, const char* k) {
     return it == s.attrs.end() ? std::string() : it->second;
 }
 
+// A room without cells has no ground at all, so the hero would fall forever: it is left out
+// with a line that names it (the level file needs mending), and the rest of the day plays.
+std::vector<lector_nivel::Sala> sin_salas_vacias(std::vector<lector_nivel::Sala> salas, int jornada) {
+    std::vector<lector_nivel::Sala> jugables;
+    for (size_t i = 0; i < salas.size(); ++i) {
+        if (salas[i].filas.empty()) {
+            eng::out(eng::strf("la jornada %d: la sala %zu (%s) no tiene celdas y se omite", jornada, i,
+                               salas[i].nombre.c_str()));
+            continue;
+        }
+        jugables.push_back(std::move(salas[i]));
+    }
+    return jugables;
+}
+
 }  // namespace
 
 Nivel* PiezaNivel::nivel() const { return dynamic_cast<Nivel*>(parent()); }
@@ -77,7 +92,7 @@ JefeNivel* Nivel::jefe() const { return dynamic_cast<JefeNivel*>(jefe_nodo.get()
 void Nivel::_ready() {
     set_physics_priority(PRIORIDAD_FISICA);
     cfg = G.jornada_cfg();
-    if (!cfg.niveles.empty()) _salas = Mapa::leer_archivo(std::string(cfg.niveles));
+    if (!cfg.niveles.empty()) _salas = sin_salas_vacias(Mapa::leer_archivo(std::string(cfg.niveles)), G.jornada);
     if (_salas.empty()) {
         _sin_niveles();
         return;

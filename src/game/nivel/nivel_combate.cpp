@@ -276,9 +276,12 @@ eng::Node2D* Nivel::peligro(const eng::Json& c) { return _crear_en_tiros(comp::P
 
 eng::Node2D* Nivel::crear_enemigo(const std::string& tipo, eng::Vec2 pos, const eng::Json& extra) {
     if (!capa_actores || !hay_componente(comp::ENEMIGO)) return nullptr;
+    const std::string esqueleto = std::string(comp::ENEMIGOS) + "esqueleto";
     std::string ruta = std::string(comp::ENEMIGOS) + tipo;
-    if (!eng::files::is_plain_name(tipo) || !hay_componente(ruta)) ruta = std::string(comp::ENEMIGOS) + "esqueleto";
+    if (!eng::files::is_plain_name(tipo) || !hay_componente(ruta)) ruta = esqueleto;
     std::unique_ptr<eng::Node> n = crear_componente(ruta);
+    // A type whose component builds nothing is a miss from now on, and a skeleton this time too.
+    if (!n && ruta != esqueleto) n = crear_componente(esqueleto);
     auto* n2 = dynamic_cast<eng::Node2D*>(n.get());
     if (!n2) return nullptr;
     n2->position = pos;

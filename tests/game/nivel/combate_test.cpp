@@ -186,6 +186,10 @@ TEST_F(Combate, TipoSinComponenteCreaEsqueleto) {
     EXPECT_EQ(p->parent(), nivel_->capa_actores);
     // A name that is not a plain name is never a component path.
     EXPECT_TRUE(dynamic_cast<FalsoEnemigo*>(nivel_->crear_enemigo("../esqueleto", {140, 160})));
+    // A type whose component builds nothing gives a skeleton, the first time as every time after.
+    componentes::registrar(std::string(comp::ENEMIGOS) + "caiman", [] { return nullptr; });
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_TRUE(dynamic_cast<FalsoEnemigo*>(nivel_->crear_enemigo("caiman", {160, 160}))) << "vez " << vez;
     // No projectile component: nothing is fired.
     EXPECT_FALSE(nivel_->puede_disparar());
     EXPECT_EQ(nivel_->disparar({{"dmg", 1}}), nullptr);

@@ -272,13 +272,45 @@ TEST_F(Sala, ElJefeQueCaeDaElGolpeFinalYLaVictoria) {
     EXPECT_EQ(salida, "jornada 0 superada\n");
 }
 
-TEST_F(Sala, SinNivelesVaAlTitulo) {
-    G.jornada = 1;
-    testing::internal::CaptureStdout();
-    abrir();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "la jornada 1 no tiene niveles: data/niveles/j01.txt\n");
-    EXPECT_FALSE(nivel_->mapa());
-    cuadros(2);
+// Fixtures: no j01; j03 has a room without cells before and after its one good room; j04 has
+// only a room without cells. A room without cells would drop the hero into an endless fall.
+TEST_F(Sala, SinNivelesVaAlTituloYLasSalasSinCeldasSeOmiten) {
+    struct Caso {
+        int jornada;
+        std::string salida;
+        size_t salas;
+    };
+    const Caso casos[] = {
+        {1, "la jornada 1 no tiene niveles: data/niveles/j01.txt\n", 0},
+        {3,
+         "la jornada 3: la sala 0 (hueco) no tiene celdas y se omite\n"
+         "la jornada 3: la sala 2 (sala2) no tiene celdas y se omite\n",
+         1},
+        {4,
+         "la jornada 4: la sala 0 (vacia) no tiene celdas y se omite\n"
+         "la jornada 4 no tiene niveles: data/niveles/j04.txt\n",
+         0},
+    };
+    for (const Caso& c : casos) {
+        G.jornada = c.jornada;
+        G.sala = 0;
+        testing::internal::CaptureStdout();
+        abrir();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.salida) << "jornada " << c.jornada;
+        EXPECT_EQ(nivel_->salas().size(), c.salas) << "jornada " << c.jornada;
+        if (c.salas == 0) {
+            EXPECT_FALSE(nivel_->mapa());
+        } else {
+            // The good room plays: the hero stands on its floor and stays there.
+            EXPECT_EQ(nivel_->_sala.nombre, "llano");
+            const int hp = G.hp;
+            cuadros(30);
+            EXPECT_EQ(heroe()->position, eng::Vec2(48, 64));
+            EXPECT_EQ(G.hp, hp);
+        }
+        nivel_->queue_free();
+        cuadros(2);
+    }
 }
 
 TEST_F(Sala, ReliquiasHalladasNoVuelvenYEnemigosPorMarca) {
