@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "g.h"
 
 namespace {
@@ -98,9 +99,11 @@ void Anim::_mostrar(int k) {
 void Anim::_process(double dt) {
     if (congelada_ || terminada_ || actual_.empty() || lista_.empty() || fps_ <= 0.0) return;
     acumulado_ += dt * fps_;
-    if (acumulado_ < 1.0) return;
-    const int pasos = static_cast<int>(std::floor(acumulado_));
-    acumulado_ -= pasos;
+    // Summed frame times fall a hair short of whole entries (ten 1/60 s frames at 6 fps add
+    // up to 0.99999...); count those as reached, or an entry would stay one frame too long.
+    if (acumulado_ < 1.0 - eng::TIME_EPS) return;
+    const int pasos = static_cast<int>(std::floor(acumulado_ + eng::TIME_EPS));
+    acumulado_ = std::max(0.0, acumulado_ - pasos);
     posicion_ += pasos;
     const int largo = static_cast<int>(lista_.size());
     if (posicion_ >= largo) {

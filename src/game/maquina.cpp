@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/util/rng.h"
 #include "engine/util/utf8.h"
 #include "snd.h"
@@ -47,6 +48,10 @@ void Maquina::avanzar(double dt) {
     }
     int antes = static_cast<int>(std::floor(vistos));
     vistos = std::min<double>(total, vistos + vel * dt);
+    // Summed frame times fall a hair short of whole characters (sixty 1/60 s frames at 46 a
+    // second add up to 45.99999...); count those as reached, or a character shows a frame late.
+    const double entero = std::ceil(vistos);
+    if (entero - vistos < eng::TIME_EPS) vistos = entero;
     int ahora = static_cast<int>(std::floor(vistos));
     for (int i = antes; i < ahora; ++i) {
         char32_t c = _caracter(i);

@@ -83,6 +83,35 @@ TEST(Anim, TimingTable) {
         {"the default 8 fps", [] { FilaAnim f; f.frames = {0, 1, 2}; return f; }(), {0.125, 0.0625, 0.0625}, {1, 1, 2}, {false, false, false}},
         {"a one-entry loop stays put", fila(8, true, {3}), {1.0}, {0}, {false}},
     };
+    // At the game's 60 frames a second each entry lasts exactly 60 / fps frames, although
+    // the summed frame times fall a hair short of whole entries.
+    const double f = 1.0 / 60;
+    struct Ritmo {
+        double fps;
+        bool bucle;
+        int cuadros;              // frames played
+        std::vector<int> cambios;  // frames on which the next entry shows
+        int terminada;            // frame on which it finishes (0: never)
+    };
+    const Ritmo ritmos[] = {
+        {10, false, 24, {6, 12}, 18},  // 3 entries: finished at 0.3 s, on the last
+        {6, true, 39, {10, 20, 30}, 0},
+        {4, true, 45, {15, 30, 45}, 0},
+        {12, true, 30, {5, 10, 15, 20, 25, 30}, 0},
+    };
+    for (const Ritmo& r : ritmos) {
+        SCOPED_TRACE(std::to_string(r.fps) + " fps at 60 frames a second");
+        AnimPrueba a;
+        a.configurar({{"x", fila(r.fps, r.bucle, {0, 1, 2})}});
+        int esperada = 0;
+        for (int cuadro = 1; cuadro <= r.cuadros; ++cuadro) {
+            a._process(f);
+            for (int c : r.cambios)
+                if (c == cuadro) esperada = r.bucle ? (esperada + 1) % 3 : std::min(esperada + 1, 2);
+            EXPECT_EQ(a.entrada(), esperada) << "frame " << cuadro;
+            EXPECT_EQ(a.terminada(), r.terminada > 0 && cuadro >= r.terminada) << "frame " << cuadro;
+        }
+    }
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         AnimPrueba a;

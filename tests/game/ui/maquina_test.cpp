@@ -1,6 +1,7 @@
 // The typewriter's pacing: speed, punctuation pauses, clicks, code-point counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +82,18 @@ TEST(Maquina, PacingTable) {
             m.avanzar(c.cuadros[i]);
             EXPECT_EQ(revelado(m), c.esperado[i]) << "after frame " << i;
         }
+    }
+}
+
+TEST(Maquina, FortySixASecondAtSixtyFramesASecond) {
+    // Frame by frame at the game's rate, the reveal keeps exact pace: after k frames
+    // floor(46 k / 60) characters show, and 46 of them take one second, not a frame more.
+    Maquina m = con({std::string(46, 'a'), std::string(23, 'b')}, false);
+    for (int k = 1; k <= 90; ++k) {
+        m.avanzar(1.0 / 60);
+        EXPECT_EQ(static_cast<int>(m.vistos), 46 * k / 60) << "frame " << k;
+        EXPECT_EQ(m.parcial(0).size(), static_cast<size_t>(std::min(46, 46 * k / 60))) << "frame " << k;
+        EXPECT_EQ(m.completa(), k >= 90) << "frame " << k;
     }
 }
 
