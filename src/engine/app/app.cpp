@@ -43,7 +43,8 @@ AppArgs parse_app_args(const std::vector<std::string>& argv) {
         } else if (s == "--fixed-fps" || s.rfind("--fixed-fps=", 0) == 0) {
             std::string v;
             if (s == "--fixed-fps") {
-                if (i + 1 < argv.size()) v = argv[++i];
+                // The value is the next argument, unless that is another flag.
+                if (i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0) v = argv[++i];
             } else {
                 v = s.substr(12);
             }

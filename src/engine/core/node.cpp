@@ -223,8 +223,10 @@ void Node::propagate_enter(SceneTree* t) {
     for (const auto& g : groups_) t->group_enter(this, g);
     if (queued_) t->queue_delete(this);
     _enter_tree();
-    // Children may be added or removed by _enter_tree; walk by index over a stable count.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_enter(t);
+    // Children may be added or removed by _enter_tree; walk by index. A child added there has
+    // already entered (add_child saw this node inside the tree): it must not enter twice.
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->tree_ != t) children_[i]->propagate_enter(t);
 }
 
 void Node::propagate_ready() {

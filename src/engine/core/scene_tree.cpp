@@ -77,7 +77,10 @@ void SceneTree::physics_step() {
 
 void SceneTree::process_frame(double real_delta) {
     real_delta = std::max(0.0, real_delta);
-    real_time_ += real_delta;
+    const double y = real_delta - real_time_error_;
+    const double sum = real_time_ + y;
+    real_time_error_ = (sum - real_time_) - y;
+    real_time_ = sum;
     const double delta = real_delta * time_scale_;
     std::vector<std::pair<int, uint64_t>> run;
     for (uint64_t id : tree_order()) {

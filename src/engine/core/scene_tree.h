@@ -49,7 +49,8 @@ public:
     bool in_frame() const { return in_frame_; }
     // Real (unscaled) seconds since the tree started: virtual in headless runs.
     double real_time() const { return real_time_; }
-    uint64_t ticks_msec() const { return static_cast<uint64_t>(real_time_ * 1000.0); }
+    // Whole milliseconds: frame k of an N fps virtual clock reads exactly floor(k * 1000 / N).
+    uint64_t ticks_msec() const { return static_cast<uint64_t>(real_time_ * 1000.0 + 1e-6); }
 
     // One whole frame given its real duration: fixed steps as the accumulator allows (at most
     // `max_steps`), then the per-frame update, then deferred calls and frees. Drawing is the
@@ -131,6 +132,7 @@ private:
     bool in_frame_ = false;
     double accumulator_ = 0.0;
     double real_time_ = 0.0;
+    double real_time_error_ = 0.0;  // compensated sum: thousands of 1/60 s frames add up exactly
     uint64_t frames_ = 0;
     uint64_t steps_ = 0;
     bool quit_requested_ = false;

@@ -2,7 +2,8 @@
 // drops them when it dies) or suspended coroutines awaiting the next emission.
 //
 // Order: listeners run in connection order, then waiters resume first-in-first-out.
-// A waiter that waits again while being resumed goes to the next emission, never the current.
+// A wait begun during an emission (by a listener, or by a waiter waiting again while being
+// resumed) goes to the next emission, never the current.
 #pragma once
 
 #include <coroutine>
@@ -82,7 +83,10 @@ public:
         // Keep the state alive even if the signal's owner is destroyed by a listener.
         std::shared_ptr<State> st = st_;
         ++st->emitting;
-        auto slots = st->slots;  // snapshot: connections made now start with the next emission
+        // Snapshots: connections and waits made from now on start with the next emission.
+        auto slots = st->slots;
+        auto waits = std::move(st->waits);
+        st->waits.clear();
         for (auto& s : slots) {
             if (s->dead) continue;
             if (s->owner != 0 && !node_alive(s->owner)) {
@@ -92,8 +96,6 @@ public:
             if (s->once) s->dead = true;
             s->fn(args...);
         }
-        auto waits = std::move(st->waits);
-        st->waits.clear();
         std::vector<std::shared_ptr<Wait>> keep;
         std::vector<std::shared_ptr<Wait>> ready;
         for (auto& w : waits) {

@@ -30,6 +30,7 @@ TEST(AppArgs, EngineArgumentsAreToldApartFromTheProgramsOwn) {
         {{"--fixed-fps=0"}, false, 0, {}, 1},
         {{"--fixed-fps=abc"}, false, 0, {}, 1},
         {{"--fixed-fps"}, false, 0, {}, 1},                   // value missing at the end
+        {{"--fixed-fps", "--jornada=2"}, false, 0, {"--jornada=2"}, 1},  // not eaten as the value
         {{"--fixed-fps=-5", "--tactil"}, false, 0, {"--tactil"}, 1},
         {{"--headlessx"}, false, 0, {"--headlessx"}, 0},      // not ours: the program's
     };

@@ -48,6 +48,30 @@ TEST(Signal, WaitersResumeFifoAndRewaitGoesToNextEmission) {
     EXPECT_EQ(log.size(), 4u);
 }
 
+TEST(Signal, AWaitBegunByAListenerGoesToTheNextEmission) {
+    // A listener of the signal starts a task that awaits the same signal (plain or with a
+    // predicate that accepts anything): the emission that started it must not resume it.
+    for (bool with_pred : {false, true}) {
+        SceneTree tree;
+        Signal<int> s;
+        std::vector<int> got;
+        auto* n = tree.root()->make_child<Node>();
+        auto wait_one = [](Signal<int>& s, std::vector<int>& got, bool with_pred) -> Task {
+            int v = 0;
+            if (with_pred) v = co_await s.when([](const int&) { return true; });
+            else v = co_await s;
+            got.push_back(v);
+        };
+        auto conn = s.connect([&](int) { n->start(wait_one(s, got, with_pred)); });
+        s.emit(1);
+        EXPECT_TRUE(got.empty()) << with_pred;
+        EXPECT_EQ(s.waiter_count(), 1u);
+        s.disconnect(conn);
+        s.emit(2);
+        EXPECT_EQ(got, std::vector<int>{2}) << with_pred;
+    }
+}
+
 TEST(Signal, PredicateWaitsForAMatchingEmission) {
     SceneTree tree;
     Signal<std::string> s;

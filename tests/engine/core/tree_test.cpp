@@ -46,6 +46,47 @@ TEST(Tree, LifecycleOrderParentEntersFirstChildrenReadyFirst) {
     EXPECT_EQ(only("exit "), (std::vector<std::string>{"c", "b", "a"}));
 }
 
+TEST(Tree, ChildrenMadeInEnterTreeEnterOnce) {
+    // A node that builds its children in _enter_tree (at any depth of the subtree being added):
+    // each node enters once, readies once, and enters again only after leaving.
+    struct Builder : Probe {
+        using Probe::Probe;
+        bool build = false, built = false;
+        void _enter_tree() override {
+            Probe::_enter_tree();
+            if (build && !built) {
+                built = true;
+                make_child<Probe>(name() + ".kid");
+            }
+        }
+    };
+    struct Case {
+        bool build_top, build_below;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {true, false, {"enter a", "enter a.kid", "ready a.kid", "enter b", "ready b", "ready a"}},
+        {false, true, {"enter a", "enter b", "enter b.kid", "ready b.kid", "ready b", "ready a"}},
+        {true, true,
+         {"enter a", "enter a.kid", "ready a.kid", "enter b", "enter b.kid", "ready b.kid", "ready b", "ready a"}},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        SceneTree tree;
+        auto a = std::make_unique<Builder>("a");
+        a->build = c.build_top;
+        a->make_child<Builder>("b")->build = c.build_below;
+        Node* raw = tree.root()->add_child(std::move(a));
+        EXPECT_EQ(g_log, c.log) << c.build_top << c.build_below;
+        // Leaving and coming back: one more enter per node, no second ready.
+        std::unique_ptr<Node> out = tree.root()->remove_child(raw);
+        g_log.clear();
+        tree.root()->add_child(std::move(out));
+        EXPECT_EQ(only("enter ").size(), c.log.size() / 2) << c.build_top << c.build_below;
+        EXPECT_TRUE(only("ready ").empty());
+    }
+}
+
 TEST(Tree, PrioritiesThenTreeOrder) {
     g_log.clear();
     SceneTree tree;
@@ -210,4 +251,28 @@ TEST(Tree, VirtualClockGivesOneStepPerFrame) {
     EXPECT_EQ(tree.physics_step_count(), 10u);
     EXPECT_EQ(tree.frame_count(), 10u);
     EXPECT_EQ(tree.ticks_msec(), 166u);
+}
+
+TEST(Tree, VirtualMillisecondClockIsExactAtEveryFrame) {
+    // Frame k of an N fps virtual clock reads floor(k * 1000 / N) ms: a sum of 1/60 s steps
+    // must not fall a millisecond short (6 frames are 100 ms, not 99).
+    for (int fps : {60, 30, 144}) {
+        SceneTree tree;
+        for (uint64_t k = 1; k <= 20000; ++k) {
+            tree.advance_frame(1.0 / fps);
+            ASSERT_EQ(tree.ticks_msec(), k * 1000 / static_cast<uint64_t>(fps)) << fps << " fps, frame " << k;
+        }
+    }
+    // A wait of 100 ms of real time, as the game writes it, lasts 6 frames wherever it starts.
+    SceneTree tree;
+    for (int start = 0; start < 60; ++start) {
+        const uint64_t from = tree.ticks_msec();
+        int frames = 0;
+        while (tree.ticks_msec() - from < 100) {
+            tree.advance_frame(1.0 / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 6) << "wait begun at frame " << tree.frame_count() - frames;
+        tree.advance_frame(1.0 / 60);
+    }
 }
