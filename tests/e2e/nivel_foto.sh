@@ -1,11 +1,8 @@
 # The level screen from the command line: the test room with the hero in it, photographed;
 # and an arena whose boss does not exist gives itself up.
 set -euo pipefail
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-OUT=$2
-rm -rf "$OUT" && mkdir -p "$OUT"
 source "$(dirname "$0")/lib/comun.sh"
-export XDG_DATA_HOME="$OUT/xdg"
+preparar "$1" "$2"
 
 correr sala 120 --headless --jornada=0 "--foto=$OUT/h.png" --foto_cuadros=120
 [ "$RC" -eq 0 ] || fallo "sala: código $RC"

@@ -2,11 +2,8 @@
 # without its level file ends the run with 1 before any day is won and with 0 after one; a room
 # without an exit ends it with 1 instead of leaving the hero there forever.
 set -euo pipefail
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-OUT=$(mkdir -p "$2" && cd "$2" && pwd)
-rm -rf "${OUT:?}"/*
 source "$(dirname "$0")/lib/comun.sh"
-export XDG_DATA_HOME="$OUT/xdg"
+preparar "$1" "$2"
 
 ARBOL=$OUT/arbol
 mkdir -p "$ARBOL"

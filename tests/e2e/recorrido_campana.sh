@@ -2,11 +2,8 @@
 # a screenshot folder every playable room of day 0 is photographed on entry and at its middle;
 # a folder that cannot be made is reported on every shot and the run still ends well.
 set -euo pipefail
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-OUT=$(mkdir -p "$2" && cd "$2" && pwd)
-rm -rf "${OUT:?}"/*
 source "$(dirname "$0")/lib/comun.sh"
-export XDG_DATA_HOME="$OUT/xdg"
+preparar "$1" "$2"
 
 correr campana 120 --headless --auto --jornada=1
 [ "$RC" -eq 0 ] || fallo "campana: código $RC"

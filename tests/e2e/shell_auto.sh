@@ -1,10 +1,7 @@
 # Automatic runs end with an exit code: 1 when a screen is missing.
 set -euo pipefail
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-OUT=$2
-rm -rf "$OUT" && mkdir -p "$OUT"
 source "$(dirname "$0")/lib/comun.sh"
-export XDG_DATA_HOME="$OUT/xdg"
+preparar "$1" "$2"
 
 correr auto 60 --headless --auto --pantalla=nada
 [ "$RC" -eq 1 ] || fallo "auto: código $RC"

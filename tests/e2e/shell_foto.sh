@@ -1,10 +1,7 @@
 # One-shot screenshots: taken after the given frames, reported on a FOTO line, then the game quits.
 set -euo pipefail
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-OUT=$2
-rm -rf "$OUT" && mkdir -p "$OUT"
 source "$(dirname "$0")/lib/comun.sh"
-export XDG_DATA_HOME="$OUT/xdg"
+preparar "$1" "$2"
 
 # A screen that does not exist: reported, and the picture is still taken.
 correr nada 60 --headless --pantalla=nada "--foto=$OUT/a.png" --foto_cuadros=5

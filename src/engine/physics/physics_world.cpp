@@ -533,14 +533,11 @@ std::optional<RayHit> PhysicsWorld::ray(const RayQuery& q) const {
     return best;
 }
 
-std::vector<BodyRef> PhysicsWorld::overlap_rect(const Rect2& rect, uint32_t mask) const {
+std::vector<BodyRef> PhysicsWorld::overlapping(const Rect2& area, uint32_t mask,
+                                               const std::function<bool(const Rect2&)>& touches) const {
     std::vector<BodyRef> out;
-    const Rect2 area = rect.abs();
-    if (!finite(area.pos) || !finite(area.size)) return out;
-    const box::Box a = box::from_rect(area);
     auto add = [&](const Body& b, const Rect2& world) {
-        if (b.enabled && (mask & b.layer) != 0 && box::overlaps(a, box::from_rect(world), EPS))
-            out.push_back({b.id, b.owner, b.layer});
+        if (b.enabled && (mask & b.layer) != 0 && touches(world)) out.push_back({b.id, b.owner, b.layer});
     };
     grid_.query(area, scratch_);
     for (ShapeKey k : scratch_)
@@ -553,21 +550,16 @@ std::vector<BodyRef> PhysicsWorld::overlap_rect(const Rect2& rect, uint32_t mask
     return out;
 }
 
+std::vector<BodyRef> PhysicsWorld::overlap_rect(const Rect2& rect, uint32_t mask) const {
+    const Rect2 area = rect.abs();
+    if (!finite(area.pos) || !finite(area.size)) return {};
+    const box::Box a = box::from_rect(area);
+    return overlapping(area, mask, [&](const Rect2& world) { return box::overlaps(a, box::from_rect(world), EPS); });
+}
+
 std::vector<BodyRef> PhysicsWorld::overlap_point(Vec2 point, uint32_t mask) const {
-    std::vector<BodyRef> out;
-    if (!finite(point)) return out;
-    auto add = [&](const Body& b, const Rect2& world) {
-        if (b.enabled && (mask & b.layer) != 0 && world.has_point(point)) out.push_back({b.id, b.owner, b.layer});
-    };
-    grid_.query(Rect2(point, Vec2{}), scratch_);
-    for (ShapeKey k : scratch_)
-        if (const Body* b = find(k.body)) add(*b, b->shapes[k.shape].world);
-    for (BodyId id : kinematic_)
-        if (const Body* b = find(id))
-            for (const Shape& s : b->shapes) add(*b, Rect2(s.rect.pos + b->pos, s.rect.size));
-    std::sort(out.begin(), out.end(), [](const BodyRef& x, const BodyRef& y) { return x.body < y.body; });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    if (!finite(point)) return {};
+    return overlapping(Rect2(point, Vec2{}), mask, [&](const Rect2& world) { return world.has_point(point); });
 }
 
 }  // namespace eng

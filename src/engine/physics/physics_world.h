@@ -13,6 +13,7 @@
 //   ties go to the lower id.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,6 +136,10 @@ private:
     Contact make_contact(const Candidate& c, const box::Box& at, box::Axis axis, Vec2 normal) const;
     // Slides a mover by motion from its position without recording anything (platform carry).
     Vec2 carry(Body& rider, Vec2 motion, BodyId platform);
+    // The enabled bodies in mask with a shape near area for which touches(shape's world rect)
+    // holds, one entry per body, sorted by id.
+    std::vector<BodyRef> overlapping(const Rect2& area, uint32_t mask,
+                                     const std::function<bool(const Rect2&)>& touches) const;
 
     std::vector<std::unique_ptr<Body>> bodies_;  // index = id - 1; null once removed
     std::vector<BodyId> kinematic_;              // sorted

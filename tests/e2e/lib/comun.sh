@@ -2,6 +2,15 @@
 
 fallo() { echo "FALLO: $*" >&2; exit 1; }
 
+# preparar <binary> <output dir>: absolute $BIN and $OUT, an empty $OUT, and a user-data folder
+# inside it so no run touches the real one.
+preparar() {
+    BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    OUT=$(mkdir -p "$2" && cd "$2" && pwd)
+    rm -rf "${OUT:?}" && mkdir -p "$OUT"
+    export XDG_DATA_HOME="$OUT/xdg"
+}
+
 # correr <name> <seconds> args... : runs the game, keeps stdout in $OUT/<name>.out and the exit
 # code in $RC; a run that hangs past its time limit is a failure.
 correr() {

@@ -65,6 +65,14 @@ protected:
         e->position = pos;
         return nivel_->capa_actores->add_child(std::move(e));
     }
+    // Registers the stand-in ambush; *emb points at it once the level has made it.
+    static void con_emboscada(FalsaEmboscada** emb) {
+        componentes::registrar(comp::EMBOSCADAS, [emb] {
+            auto e = std::make_unique<FalsaEmboscada>();
+            *emb = e.get();
+            return e;
+        });
+    }
     // A fresh tree, for a test that needs a second run after one asked to quit.
     void arbol_nuevo() {
         arbol_ = std::make_unique<eng::SceneTree>();
@@ -147,11 +155,7 @@ TEST_F(Ruta, SalidaQueNoSeAlcanzaTerminaConCodigoUno) {
 
 TEST_F(Ruta, TrasUnaEmboscadaVuelveALaSalida) {
     FalsaEmboscada* emb = nullptr;
-    componentes::registrar(comp::EMBOSCADAS, [&emb] {
-        auto e = std::make_unique<FalsaEmboscada>();
-        emb = e.get();
-        return e;
-    });
+    con_emboscada(&emb);
     abrir();
     ASSERT_TRUE(emb);
     FalsoEnemigo* e = enemigo({720, 160});
@@ -183,11 +187,7 @@ TEST_F(Ruta, TrasUnaEmboscadaVuelveALaSalida) {
 
 TEST_F(Ruta, EmboscadaQueNoAcabaTerminaConCodigoUno) {
     FalsaEmboscada* emb = nullptr;
-    componentes::registrar(comp::EMBOSCADAS, [&emb] {
-        auto e = std::make_unique<FalsaEmboscada>();
-        emb = e.get();
-        return e;
-    });
+    con_emboscada(&emb);
     abrir();
     emb->reg = {{"e", {{"c0", 18}, {"c1", 29}, {"id", "j00_s0_0"}}}, {"vivos", Json::array()}};
     cuadros(121);
