@@ -11,8 +11,8 @@
 #include "engine/app/app.h"
 #include "engine/input/input.h"
 #include "engine/util/files.h"
-#include "fx.h"
-#include "g.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
 #include "nivel/nivel.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"
-#include "fx.h"
-#include "g.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
 #include "nivel/mapa.h"
-#include "snd.h"
+#include "sonido/snd.h"
 
 const char* nombre_modo(Modo m) {
     switch (m) {

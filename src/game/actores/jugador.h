@@ -29,7 +29,7 @@
 #include <string_view>
 
 #include "actores/jugador_mundo.h"
-#include "anim.h"
+#include "ui/anim.h"
 #include "engine/core/node2d.h"
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/math/mathf.h"
-#include "fx.h"
-#include "g.h"
-#include "snd.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "sonido/snd.h"
 
 namespace {
 

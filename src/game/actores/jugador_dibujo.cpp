@@ -9,7 +9,7 @@
 #include "engine/math/mathf.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
-#include "g.h"
+#include "nucleo/g.h"
 
 // The drawing layer: shapes in hero-local coordinates, origin at the feet.
 class CapaCuero : public eng::Node2D {

@@ -4,9 +4,9 @@
 #include "actores/jugador.h"
 
 #include "engine/math/mathf.h"
-#include "fx.h"
-#include "g.h"
-#include "snd.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "sonido/snd.h"
 
 bool Jugador::atacando() const { return ataque_de(_atq) != nullptr; }
 

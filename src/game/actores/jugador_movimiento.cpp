@@ -7,9 +7,9 @@
 #include "actores/jugador.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"
-#include "fx.h"
-#include "g.h"
-#include "snd.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "sonido/snd.h"
 
 namespace {
 

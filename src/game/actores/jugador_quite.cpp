@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/math/mathf.h"
-#include "fx.h"
-#include "g.h"
-#include "snd.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "sonido/snd.h"
 
 bool Jugador::_empezar_quite(int dx, bool en_suelo) {
     if (_quite_recarga > 0) return false;

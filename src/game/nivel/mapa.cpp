@@ -9,9 +9,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/util/rng.h"
 #include "engine/util/utf8.h"
-#include "fx.h"
+#include "fx/fx.h"
 #include "nivel/mapa_dibujo.h"
-#include "snd.h"
+#include "sonido/snd.h"
 
 namespace {
 

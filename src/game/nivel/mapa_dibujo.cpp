@@ -9,7 +9,7 @@
 
 #include "engine/util/files.h"
 #include "engine/util/log.h"
-#include "g.h"
+#include "nucleo/g.h"
 #include "nivel/mapa.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "engine/core/scene_tree.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
-#include "fx.h"
-#include "g.h"
-#include "main.h"
-#include "pantallas.h"
-#include "snd.h"
-#include "ui.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "nucleo/main.h"
+#include "nucleo/pantallas.h"
+#include "sonido/snd.h"
+#include "ui/ui.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/util/files.h"
-#include "fx.h"
-#include "g.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
 #include "nivel/nivel.h"
-#include "snd.h"
+#include "sonido/snd.h"
 
 namespace {
 

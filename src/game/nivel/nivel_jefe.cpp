@@ -6,12 +6,12 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/util/log.h"
-#include "fx.h"
-#include "g.h"
-#include "main.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "nucleo/main.h"
 #include "nivel/nivel.h"
-#include "pantallas.h"
-#include "snd.h"
+#include "nucleo/pantallas.h"
+#include "sonido/snd.h"
 
 namespace {
 

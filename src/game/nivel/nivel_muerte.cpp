@@ -2,12 +2,12 @@
 // same room again from its checkpoint); and the level's own pause when the overlay has none.
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "fx.h"
-#include "g.h"
-#include "main.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "nucleo/main.h"
 #include "nivel/nivel.h"
-#include "pantallas.h"
-#include "snd.h"
+#include "nucleo/pantallas.h"
+#include "sonido/snd.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
 #include "engine/util/json.h"
-#include "jornadas.h"
+#include "nucleo/jornadas.h"
 
 class Nivel;
 

@@ -15,12 +15,12 @@
 #include "engine/render/image.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
-#include "g.h"
-#include "main.h"
+#include "nucleo/g.h"
+#include "nucleo/main.h"
 #include "nivel/mapa.h"
 #include "nivel/nivel.h"
-#include "ordenes.h"
-#include "pantallas.h"
+#include "nucleo/ordenes.h"
+#include "nucleo/pantallas.h"
 
 namespace {
 

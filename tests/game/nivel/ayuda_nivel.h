@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "acciones.h"
+#include "nucleo/acciones.h"
 #include "actores/componentes_actor.h"
 #include "engine/core/canvas_layer.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/util/files.h"
-#include "g.h"
-#include "main.h"
+#include "nucleo/g.h"
+#include "nucleo/main.h"
 #include "nivel/nivel.h"
-#include "pantallas.h"
+#include "nucleo/pantallas.h"
 
 namespace nivel_prueba {
 

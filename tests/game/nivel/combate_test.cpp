@@ -2,7 +2,7 @@
 // relic key; then golpear and the feel limits on a live level.
 #include <gtest/gtest.h>
 
-#include "ayuda_nivel.h"
+#include "game/nivel/ayuda_nivel.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // checkpoint, exits, death with and without story screens, the retry, the arena and the pause.
 #include <gtest/gtest.h>
 
-#include "ayuda_nivel.h"
+#include "game/nivel/ayuda_nivel.h"
 #include "engine/util/log.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
-#include "anim.h"
+#include "ui/anim.h"
 #include "engine/util/files.h"
-#include "g.h"
-#include "lienzo_prueba.h"
+#include "nucleo/g.h"
+#include "game/ui/lienzo_prueba.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cursor.h"
+#include "ui/cursor.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "toques.h"
+#include "ui/toques.h"
 
 using Ui::Cursor;
 using Ui::Direccion;

@@ -1,4 +1,4 @@
-#include "lienzo_prueba.h"
+#include "game/ui/lienzo_prueba.h"
 
 #include <SDL.h>
 

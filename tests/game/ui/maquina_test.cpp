@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "maquina.h"
-#include "snd.h"
+#include "ui/maquina.h"
+#include "sonido/snd.h"
 
 using Ui::Maquina;
 

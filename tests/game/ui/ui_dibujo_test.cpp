@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/render/texture.h"
-#include "lienzo_prueba.h"
-#include "panel_controles.h"
-#include "ui.h"
+#include "game/ui/lienzo_prueba.h"
+#include "ui/panel_controles.h"
+#include "ui/ui.h"
 
 namespace {
 

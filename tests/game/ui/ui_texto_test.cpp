@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/util/utf8.h"
-#include "lienzo_prueba.h"
-#include "ui.h"
+#include "game/ui/lienzo_prueba.h"
+#include "ui/ui.h"
 
 namespace {
 

@@ -1,0 +1,91 @@
+// The save file partida.json: days won, found relics, the chosen sub-weapon and the settings.
+// Health, faith, the song meter and the place within a day are never saved: a continued
+// campaign restarts a day from its title card.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "engine/util/files.h"
+#include "engine/util/log.h"
+#include "engine/util/utf8.h"
+#include "nucleo/g.h"
+
+namespace {
+
+// The suffix a damaged save is renamed with, so the player's progress can still be recovered
+// by hand instead of being overwritten by the next save.
+constexpr const char* SUFIJO_DANADO = ".danado";
+
+// "j%02d_%s_%d_%d_%d": day, "S" (scapular) or "F" (faith bag), column, row, room.
+bool clave_de_reliquia(const std::string& k) {
+    auto digitos = [](std::string_view s, size_t minimo, bool signo) {
+        if (signo && !s.empty() && s[0] == '-') s.remove_prefix(1);
+        return s.size() >= minimo && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::vector<std::string> partes = eng::utf8::split(k, '_');
+    return partes.size() == 5 && partes[0].size() >= 3 && partes[0][0] == 'j' &&
+           digitos(std::string_view(partes[0]).substr(1), 2, false) && (partes[1] == "S" || partes[1] == "F") &&
+           digitos(partes[2], 1, true) && digitos(partes[3], 1, true) && digitos(partes[4], 1, true);
+}
+
+int superadas_de(const eng::Json& v) {
+    if (!v.is_number()) return 0;
+    double x = v.get<double>();
+    if (!std::isfinite(x)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(x), 0.0, static_cast<double>(JORNADA_MAX)));
+}
+
+}  // namespace
+
+std::string ruta_guardado() { return eng::files::join(eng::files::user_dir(), EstadoJuego::GUARDADO); }
+
+eng::Json EstadoJuego::partida() const {
+    return {{"v", VERSION_PARTIDA},
+            {"superadas", superadas},
+            {"secretos", secretos},
+            {"sub", sub},
+            {"ajustes", ajustes.a_json()}};
+}
+
+void EstadoJuego::guardar() {
+    if (!persistir) return;
+    // Written whole to a temporary file and renamed over the old one: a crash mid-write
+    // leaves the previous save intact.
+    if (!eng::files::write_atomic(ruta_guardado(), eng::jsonu::dump(partida())))
+        eng::warnf("no se pudo guardar la partida en %s", ruta_guardado().c_str());
+}
+
+void EstadoJuego::cargar() {
+    if (!persistir) return;
+    const std::string ruta = ruta_guardado();
+    if (!eng::files::exists(ruta)) return;
+    auto txt = eng::files::read_text(ruta);
+    if (!txt) return;
+    std::string err;
+    eng::Json d = eng::jsonu::parse(*txt, eng::Json(), &err);
+    if (!d.is_object()) {
+        std::string aparte = eng::files::move_aside(ruta, SUFIJO_DANADO);
+        eng::warnf("partida dañada (%s); se guarda aparte como %s", err.empty() ? "no es un objeto" : err.c_str(),
+                   aparte.empty() ? "(no se pudo mover)" : aparte.c_str());
+        return;
+    }
+    leer_partida(d);
+}
+
+void EstadoJuego::leer_partida(const eng::Json& d) {
+    if (!d.is_object()) return;
+    superadas = superadas_de(eng::jsonu::at(d, "superadas"));
+    novedades = !d.contains("v") && superadas >= 1;
+    const eng::Json& s = eng::jsonu::at(d, "secretos");
+    if (s.is_object()) {
+        // Only well-formed relic keys marked true count: they raise the health and faith maxima.
+        secretos = eng::Json::object();
+        for (auto it = s.begin(); it != s.end(); ++it)
+            if (it.value().is_boolean() && it.value().get<bool>() && clave_de_reliquia(it.key()))
+                secretos[it.key()] = true;
+    }
+    sub = eng::jsonu::str(d, "sub", "china");
+    if (!sub_de(sub)) sub = "china";
+    ajustes.leer(eng::jsonu::at(d, "ajustes"));
+}

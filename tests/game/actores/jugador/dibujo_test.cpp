@@ -1,0 +1,137 @@
+// The hero's looks: the hand pose read from the rope strip, the animation choice with every
+// strip missing, the invulnerability blink and the victory pose.
+#include "game/ui/lienzo_prueba.h"
+#include "engine/render/image.h"
+#include "game/actores/jugador/escena_jugador.h"
+
+using jug_prueba::Escena;
+
+TEST(JugadorDibujo, HandPoseFromTheFirstFrameTopmostOpaqueRow) {
+    // Two 16 x 16 frames: the second one's higher pixel is not part of the first frame, and a
+    // faint pixel (alpha 0.4) above the hand doesn't count.
+    eng::Image tira(32, 16);
+    tira.set_pixel(20, 0, eng::WHITE);
+    tira.set_pixel(9, 1, {1, 1, 1, 0.4f});
+    for (int x : {5, 6, 7}) tira.set_pixel(x, 3, eng::WHITE);
+    EXPECT_EQ(medir_mano_pose(tira, 16, 16), (eng::Vec2{6.5f - 8, 3.5f - 16}));
+
+    eng::Image vacia(16, 16);
+    EXPECT_EQ(medir_mano_pose(vacia, 16, 16), (eng::Vec2{0, -13}));
+    EXPECT_EQ(medir_mano_pose(eng::Image{}, 16, 20), (eng::Vec2{0, -17}));
+    EXPECT_EQ(mano_de_tira(Tira{}), Jugador::MANO_POR_DEFECTO);
+}
+
+TEST(JugadorDibujo, HandPoseDescriptionLargerThanTheImageUsesTheWholeImage) {
+    eng::Image chica(8, 8);
+    chica.set_pixel(2, 4, eng::WHITE);
+    const eng::Vec2 entera{2.5f - 4, 4.5f - 8};
+    struct Caso {
+        int fw, fh;
+    } casos[] = {{8, 8}, {1000, 1000}, {1000, 4}, {4, 1000000}, {1000000, 1000000}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.fw << " x " << c.fh);
+        EXPECT_EQ(medir_mano_pose(chica, c.fw, c.fh), entera);
+    }
+}
+
+TEST(JugadorDibujo, AnimationFollowsTheStateWithEveryStripMissing) {
+    Escena e("llano");
+    ASSERT_TRUE(e.j->spr->falta_arte());
+    ASSERT_TRUE(e.asentar());
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "idle");
+    e.pulsar("der");
+    e.paso(10);
+    EXPECT_EQ(e.j->spr->actual(), "correr");
+    e.soltar("der");
+    e.pulsar("salto");
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "sube");
+    e.paso(40);
+    EXPECT_EQ(e.j->spr->actual(), "cae");
+    e.soltar("salto");
+    ASSERT_TRUE(e.asentar(60));
+    e.paso(20);
+    e.tocar("ataque");
+    EXPECT_EQ(e.j->spr->actual(), "atq1");
+    e.paso(20);
+    e.j->celebrar();
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "victoria");
+    e.pulsar("izq");
+    e.paso(10);
+    EXPECT_EQ(e.j->spr->actual(), "correr");
+    EXPECT_TRUE(e.j->spr->mirando_izquierda());
+    e.soltar("izq");
+    e.paso(20);
+    EXPECT_EQ(e.j->spr->actual(), "victoria");
+    e.j->herir(1, 0);
+    e.paso();
+    EXPECT_EQ(e.j->spr->actual(), "dano");
+    e.arbol->advance_frame(1.0 / 60);  // the per-frame update and drawing side runs too
+}
+
+TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
+    Escena e("llano");
+    ASSERT_TRUE(e.asentar());
+    e.j->herir(1, 0);
+    // After step n, (66 - n) / 60 s are left: dimmed when the whole part of that x 18, worked
+    // out exactly, is odd. Counted on summed deltas, the boundaries at 1/6 s multiples would
+    // otherwise land a step off.
+    for (int n = 1; n <= 66; ++n) {
+        e.paso();
+        const bool tenue = (3 * (66 - n) / 10) % 2 == 1;
+        EXPECT_EQ(e.j->spr->modulate.a, tenue ? Jugador::OPACIDAD_PARPADEO : 1.0f) << "step " << n;
+    }
+
+    // Killed by a fall while still invulnerable from a hit.
+    e.j->herir(1, 0);
+    e.paso(5);
+    G.hp = 3;
+    e.j->caer_al_vacio();
+    ASSERT_TRUE(e.j->muerto);
+    ASSERT_GT(e.j->_invul, 0.5);
+    for (int i = 0; i < 30; ++i) {
+        e.paso();
+        EXPECT_EQ(e.j->spr->modulate.a, 1.0f);
+        EXPECT_EQ(e.j->spr->scale, (eng::Vec2{1, 1}));
+    }
+}
+
+TEST(JugadorDibujo, BlanketBlinksOnlyInItsLastThreeTenths) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    // Steps a second of game time: at half speed a step carries 1/120 s, and summing those
+    // lands below some of the blink's boundaries.
+    for (int por_segundo : {60, 120}) {
+        SCOPED_TRACE(por_segundo);
+        Escena e("llano", eng::Vec2{304, -400});
+        e.arbol->set_time_scale(60.0 / por_segundo);
+        G.superadas = 3;  // "cobija"
+        e.paso();
+        e.pulsar("salto");  // a fresh press in the air, held while falling
+        auto* cuero = dynamic_cast<eng::Node2D*>(e.j->find_child("cuero"));
+        ASSERT_NE(cuero, nullptr);
+        const auto se_ve = [&] {
+            const eng::Image img = ui_prueba::dibujar(48, 64, [&](eng::Canvas& c) {
+                c.set_transform(eng::Transform2D::make({24, 60}, 0, {1, 1}));
+                cuero->_draw(c);
+            });
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.get_pixel(x, y).r > 0.01f || img.get_pixel(x, y).b > 0.01f) return true;
+            return false;
+        };
+        const int todos = por_segundo * 6 / 5;  // 1.2 s of glide
+        int n = 0;                              // gliding steps so far: n / por_segundo s
+        for (int i = 0; i < 3 * todos && n < todos; ++i) {
+            e.paso();
+            if (!e.j->planeando()) continue;
+            ++n;
+            // Less than 0.3 s left from 0.9 s on; then hidden where the whole part of the glide
+            // time x 20 is odd.
+            const bool oculta = 10 * n > 9 * por_segundo && (20 * n / por_segundo) % 2 == 1;
+            EXPECT_EQ(se_ve(), !oculta) << "glide step " << n;
+        }
+        EXPECT_EQ(n, todos);
+    }
+}

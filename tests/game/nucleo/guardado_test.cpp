@@ -1,0 +1,186 @@
+// The save file: load rules, type checks, atomic writes and damaged files kept aside.
+#include <gtest/gtest.h>
+
+#include "game/nucleo/ayuda.h"
+#include "engine/util/log.h"
+
+namespace {
+
+using eng::Json;
+
+TEST(Partida, SuperadasYNovedades) {
+    struct Caso { Json d; int superadas; bool novedades; } casos[] = {
+        {{{"v", 2}, {"superadas", 14}}, 10, false},
+        {{{"v", 2}, {"superadas", -2}}, 0, false},
+        {{{"v", 2}, {"superadas", 3.7}}, 3, false},
+        {{{"superadas", 2}}, 2, true},          // an old-format save with won days
+        {{{"superadas", 0}}, 0, false},
+        {{{"v", "cualquiera"}, {"superadas", 5}}, 5, false},  // only the presence of "v" counts
+        {{{"v", 2}, {"superadas", "7"}}, 0, false},           // wrong kind: the default
+        {{{"v", 2}, {"superadas", true}}, 0, false},
+        {{{"v", 2}, {"superadas", 1e300}}, 10, false},
+        {Json::object(), 0, false},
+    };
+    for (auto& c : casos) {
+        EstadoJuego g;
+        g.superadas = 6;
+        g.leer_partida(c.d);
+        EXPECT_EQ(g.superadas, c.superadas) << c.d.dump();
+        EXPECT_EQ(g.novedades, c.novedades) << c.d.dump();
+    }
+}
+
+TEST(Partida, SubSecretosYAjustes) {
+    EstadoJuego g;
+    g.leer_partida({{"v", 2}, {"sub", "lanza"}});
+    EXPECT_EQ(g.sub, "china");
+    g.leer_partida({{"v", 2}, {"sub", "daga"}});  // kept even with no day won...
+    EXPECT_EQ(g.sub, "daga");
+    g.empezar_jornada(1);  // ...and corrected when the next day starts
+    EXPECT_EQ(g.sub, "china");
+    g.leer_partida({{"v", 2}, {"sub", 5}});
+    EXPECT_EQ(g.sub, "china");
+
+    g.secretos = {{"j01_S_1_2_3", true}};
+    g.leer_partida({{"v", 2}, {"secretos", Json::array()}});  // not an object: unchanged
+    EXPECT_EQ(g.secretos.size(), 1u);
+    g.leer_partida({{"v", 2},
+                    {"secretos", {{"j02_F_3_4_0", true}, {"j02_S_1_1_1", false}, {"hp_S_x", true}, {"j03_S_1_1_1", 1}}}});
+    EXPECT_EQ(g.secretos, Json({{"j02_F_3_4_0", true}}));
+
+    g.ajustes.sfx = 0.5;
+    g.leer_partida({{"v", 2}, {"ajustes", {{"musica", 0.3}, {"brillo", 9}}}});
+    EXPECT_DOUBLE_EQ(g.ajustes.musica, 0.3);
+    EXPECT_DOUBLE_EQ(g.ajustes.sfx, 0.5);  // absent keys stay
+}
+
+TEST(Partida, SoloSeGuardanClavesDeReliquiaBienFormadas) {
+    const std::pair<const char*, bool> casos[] = {
+        {"j01_S_1_2_3", true},   {"j10_F_120_7_5", true}, {"j00_S_-1_0_0", true},
+        {"j1_S_1_2_3", false},   {"j01_X_1_2_3", false},  {"j01_S_1_2", false},
+        {"j01_S_1_2_3_4", false}, {"j01_S__2_3", false},  {"k01_S_1_2_3", false},
+        {"j01_S_1a_2_3", false}, {"j01_S_1_2_-", false},  {"", false},
+    };
+    for (auto [clave, vale] : casos) {
+        SCOPED_TRACE(clave);
+        EstadoJuego g;
+        g.leer_partida({{"v", 2}, {"secretos", {{clave, true}}}});
+        EXPECT_EQ(g.secretos.contains(clave), vale);
+    }
+}
+
+TEST(Partida, AjustesDeTipoEquivocado) {
+    EstadoJuego g;
+    g.ajustes = {0.1, 0.2, true, false, 0.9};
+    g.leer_partida({{"ajustes", {{"musica", "alto"}, {"sfx", 7}, {"completa", "si"}, {"vibrar", 1},
+                                 {"opacidad_tactil", 0.0}}}});
+    EXPECT_DOUBLE_EQ(g.ajustes.musica, 0.6);  // wrong kind: that key's default
+    EXPECT_DOUBLE_EQ(g.ajustes.sfx, 1.0);     // out of range: held to 0..1
+    EXPECT_FALSE(g.ajustes.completa);
+    EXPECT_TRUE(g.ajustes.vibrar);
+    EXPECT_DOUBLE_EQ(g.ajustes.opacidad_tactil, 0.2);
+}
+
+class Archivo : public prueba::Escena {
+protected:
+    void SetUp() override {
+        Escena::SetUp();
+        G.persistir = true;
+        eng::set_warnings_quiet(true);
+    }
+    void TearDown() override {
+        eng::set_warnings_quiet(false);
+        Escena::TearDown();
+    }
+    Json leido() { return eng::jsonu::parse(eng::files::read_text(ruta_guardado()).value_or("")); }
+};
+
+TEST_F(Archivo, GuardarYCargar) {
+    G.superadas = 4;
+    G.sub = "cruz";
+    G.secretos = {{"j02_S_1_1_1", true}};
+    G.ajustes.musica = 0.3;
+    G.hp = 3;
+    G.guardar();
+    std::string txt = eng::files::read_text(ruta_guardado()).value_or("");
+    EXPECT_EQ(txt.find('\n'), std::string::npos);  // one line
+    EXPECT_EQ(leido()["v"], 2);
+    EXPECT_FALSE(leido().contains("hp"));
+
+    G.reiniciar();
+    G.persistir = true;
+    G.cargar();
+    EXPECT_EQ(G.superadas, 4);
+    EXPECT_EQ(G.sub, "cruz");
+    EXPECT_EQ(G.secretos.size(), 1u);
+    EXPECT_DOUBLE_EQ(G.ajustes.musica, 0.3);
+    EXPECT_FALSE(G.novedades);
+}
+
+TEST_F(Archivo, SinPersistenciaNoSeTocaNada) {
+    eng::files::write_atomic(ruta_guardado(), R"({"v":2,"superadas":3})");
+    G.persistir = false;
+    G.cargar();
+    EXPECT_EQ(G.superadas, 0);
+    G.superadas = 9;
+    G.guardar();
+    EXPECT_EQ(leido()["superadas"], 3);
+}
+
+TEST_F(Archivo, DanadoSeApartaYNoSePierde) {
+    for (std::string malo : {std::string("{\"v\":2,\"supera"), std::string("[1,2,3]"), std::string("")}) {
+        eng::files::write_atomic(ruta_guardado(), malo);
+        G.reiniciar();
+        G.persistir = true;
+        G.cargar();
+        EXPECT_EQ(G.superadas, 0);
+        EXPECT_FALSE(eng::files::exists(ruta_guardado())) << malo;
+        // The damaged text is still there for the player, and a later save does not touch it.
+        std::string aparte;
+        for (auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("partida.json.danado", 0) == 0) aparte = e.path();
+        ASSERT_FALSE(aparte.empty()) << malo;
+        EXPECT_EQ(eng::files::read_text(aparte).value_or("?"), malo);
+        G.guardar();
+        EXPECT_EQ(eng::files::read_text(aparte).value_or("?"), malo);
+        std::filesystem::remove(aparte);
+    }
+}
+
+TEST_F(Archivo, NuevaPartida) {
+    G.leer_partida({{"superadas", 3}, {"secretos", {{"j01_S_1_1_1", true}}}, {"sub", "agua"}});
+    ASSERT_TRUE(G.novedades);
+    G.ajustes.sfx = 0.2;
+    G.jornada = 5;
+    G.copla = 70;
+    G.nueva_partida();
+    EXPECT_EQ(G.superadas, 0);
+    EXPECT_TRUE(G.secretos.empty());
+    EXPECT_EQ(G.sub, "china");
+    EXPECT_EQ(G.jornada, 1);
+    EXPECT_EQ(G.hp, 16);
+    EXPECT_EQ(G.fe, 10);
+    EXPECT_EQ(G.copla, 0);
+    EXPECT_FALSE(G.novedades);  // no ability notice for a campaign that holds none
+    Json d = leido();
+    EXPECT_EQ(d["superadas"], 0);
+    EXPECT_DOUBLE_EQ(d["ajustes"]["sfx"].get<double>(), 0.2);  // the settings are kept and written back
+}
+
+TEST_F(Archivo, EscrituraAtomica) {
+    // A crash between the temporary file and the rename leaves the old save whole: the only
+    // file ever opened for writing is a temporary one beside it.
+    G.superadas = 2;
+    G.guardar();
+    G.superadas = 5;
+    G.guardar();
+    EXPECT_EQ(leido()["superadas"], 5);
+    int archivos = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) {
+        (void)e;
+        ++archivos;
+    }
+    EXPECT_EQ(archivos, 1);  // no temporary left behind
+}
+
+}  // namespace
