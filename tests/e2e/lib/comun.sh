@@ -34,3 +34,21 @@ tamano_png() {
     h=$(od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
     echo "$w $h"
 }
+
+# como_golden <picture> <name> [tolerance] [max_bad]: the picture must match the reviewed golden
+# tests/e2e/golden/<name>.png. A mismatch leaves $OUT/<name>.new.png (in the build folder) for
+# review. A missing golden fails; EVA_REGENERAR_GOLDEN=1 writes it instead, for review, and is
+# the only way a golden is ever written.
+GOLDEN_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/golden"
+como_golden() {
+    local foto=$1 nombre=$2 tol=${3:-24} malos=${4:-200}
+    local golden="$GOLDEN_DIR/$nombre.png"
+    if [ "${EVA_REGENERAR_GOLDEN:-}" = "1" ]; then
+        cp "$foto" "$golden"
+        echo "golden $golden escrito: revísalo" >&2
+        return 0
+    fi
+    [ -f "$golden" ] || fallo "falta el golden $golden (EVA_REGENERAR_GOLDEN=1 lo escribe para revisarlo)"
+    "$(dirname "$BIN")/comparar_png" "$foto" "$golden" "$tol" "$malos" "$OUT/$nombre.new.png" \
+        || fallo "$foto no coincide con $golden"
+}
