@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "comun/diferencia_imagen.h"
 #include "engine/render/image.h"
 #include "engine/util/files.h"
 
@@ -38,16 +39,9 @@ int main(int argc, char** argv) {
                      img.height(), ref.width(), ref.height(), nueva.c_str());
         return 1;
     }
-    long malos = 0;
-    int peor = 0;
-    const uint8_t* a = img.data();
-    const uint8_t* b = ref.data();
-    for (long i = 0; i < static_cast<long>(img.width()) * img.height(); ++i) {
-        int d = 0;
-        for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(a[4 * i + k] - b[4 * i + k]));
-        peor = std::max(peor, d);
-        if (d > tolerancia) ++malos;
-    }
+    const golden::Diferencia d = golden::diferencia(img, ref, tolerancia);
+    const long malos = d.malos;
+    const int peor = d.peor;
     if (malos > max_malos) {
         img.save_png(nueva);
         std::fprintf(stderr, "%s: %ld pixels differ from %s (worst by %d); see %s\n", foto.c_str(), malos,

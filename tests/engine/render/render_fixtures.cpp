@@ -1,5 +1,7 @@
 #include "render_fixtures.h"
 
+#include "comun/golden.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,38 +44,7 @@ Image light_image(int size) {
 }
 
 ::testing::AssertionResult matches_golden(const Image& got, const std::string& name, int tolerance, int max_bad) {
-    const std::string dir = std::string(EVA_TEST_DIR) + "/engine/render/golden/";
-    const std::string path = dir + name + ".png";
-    const std::string fresh = dir + name + ".new.png";
-    if (got.empty()) return ::testing::AssertionFailure() << "nothing was rendered for " << name;
-    if (!std::filesystem::exists(path)) {
-        got.save_png(path);
-        return ::testing::AssertionFailure() << "no golden image " << path
-                                             << " yet: written now; look at it and commit it if it is right";
-    }
-    Image want = Image::load_png(path);
-    if (want.width() != got.width() || want.height() != got.height()) {
-        got.save_png(fresh);
-        return ::testing::AssertionFailure() << name << ": size " << got.width() << "x" << got.height() << " vs golden "
-                                             << want.width() << "x" << want.height() << "; wrote " << fresh;
-    }
-    int bad = 0, worst = 0;
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x) {
-            uint32_t a = got.get_rgba(x, y), b = want.get_rgba(x, y);
-            int d = 0;
-            for (int s = 0; s < 32; s += 8)
-                d = std::max(d, std::abs(static_cast<int>((a >> s) & 255u) - static_cast<int>((b >> s) & 255u)));
-            worst = std::max(worst, d);
-            if (d > tolerance) ++bad;
-        }
-    if (bad > max_bad) {
-        got.save_png(fresh);
-        return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ from the golden (worst by "
-                                             << worst << "); wrote " << fresh << " to compare";
-    }
-    std::remove(fresh.c_str());
-    return ::testing::AssertionSuccess();
+    return golden::comparar(got, std::string(EVA_TEST_DIR) + "/engine/render/golden", name, tolerance, max_bad);
 }
 
 TempDir::TempDir() {

@@ -27,9 +27,9 @@ eng::Image sprite_image();
 eng::Image light_image(int size);
 
 // Compares `got` with tests/engine/render/golden/<name>.png. A pixel counts as different when a
-// channel differs by more than `tolerance`; up to `max_bad` such pixels pass. On failure writes
-// <name>.new.png beside the golden; a missing golden is written and the check fails asking for
-// review.
+// channel differs by more than `tolerance`; up to `max_bad` such pixels pass. The shared golden
+// rules apply (tests/comun/golden.h): a missing golden fails, a mismatch leaves <name>.new.png
+// in the build folder.
 ::testing::AssertionResult matches_golden(const eng::Image& got, const std::string& name, int tolerance = 24,
                                           int max_bad = 8);
 

@@ -13,6 +13,7 @@
 #include "engine/util/files.h"
 #include "nucleo/g.h"
 #include "game/ui/lienzo_prueba.h"
+#include "comun/golden.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(Anim, TimingTable) {
 
 TEST(Anim, RowsStartingAndFreezing) {
     Tiras tiras;
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     tiras.imagen("seis", 60, 20);
     tiras.texto("seis.json", R"({"fw": 10, "fh": 20, "n": 6})");
     tiras.imagen("cuatro", 40, 20);
@@ -212,7 +213,7 @@ TEST(Anim, AnchorAtTheFeetOrTheCentre) {
 
 TEST(Anim, MissingAndBadStripsNeverReadOutsideTheImage) {
     Tiras tiras;
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     struct Caso {
         const char* nombre;
         int w, h;           // image size; 0 for no image, -1 for a corrupt file
@@ -267,7 +268,7 @@ TEST(Anim, MissingAndBadStripsNeverReadOutsideTheImage) {
 
 TEST(Anim, DrawsTheFrameMirroredOrThePlaceholderWithItsEye) {
     Tiras tiras;
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     tiras.imagen("tira", 40, 8);
     tiras.texto("tira.json", R"({"fw": 10, "fh": 8, "n": 4})");
 

@@ -1,5 +1,7 @@
 #include "game/ui/lienzo_prueba.h"
 
+#include "comun/golden.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -35,10 +37,6 @@ Contexto& contexto() {
     return c;
 }
 
-std::string ruta_golden(const std::string& nombre, const char* sufijo) {
-    return std::string(EVA_TEST_DIR) + "/game/ui/golden/" + nombre + sufijo;
-}
-
 }  // namespace
 
 bool renderer_listo() { return contexto().ok; }
@@ -62,35 +60,7 @@ eng::Image dibujar(int w, int h, const std::function<void(eng::Canvas&)>& dibujo
 
 ::testing::AssertionResult como_golden(const eng::Image& img, const std::string& nombre, int tolerancia,
                                        int fuera_max) {
-    const std::string ruta = ruta_golden(nombre, ".png");
-    const std::string nueva = ruta_golden(nombre, ".new.png");
-    if (img.empty()) return ::testing::AssertionFailure() << "nothing was drawn for " << nombre;
-    if (!eng::files::exists(ruta)) {
-        img.save_png(ruta);
-        return ::testing::AssertionFailure() << "golden " << ruta << " was missing: written, review it";
-    }
-    eng::Image ref = eng::Image::load_png(ruta);
-    if (ref.width() != img.width() || ref.height() != img.height()) {
-        img.save_png(nueva);
-        return ::testing::AssertionFailure() << "size " << img.width() << "x" << img.height() << " differs from "
-                                             << ref.width() << "x" << ref.height() << "; see " << nueva;
-    }
-    int fuera = 0, peor = 0;
-    const uint8_t* a = img.data();
-    const uint8_t* b = ref.data();
-    for (int i = 0; i < img.width() * img.height(); ++i) {
-        int d = 0;
-        for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(a[4 * i + k] - b[4 * i + k]));
-        peor = std::max(peor, d);
-        if (d > tolerancia) ++fuera;
-    }
-    if (fuera > fuera_max) {
-        img.save_png(nueva);
-        return ::testing::AssertionFailure() << fuera << " pixels of " << nombre << " differ (worst by " << peor
-                                             << "); see " << nueva;
-    }
-    if (eng::files::exists(nueva)) std::remove(nueva.c_str());
-    return ::testing::AssertionSuccess();
+    return golden::comparar(img, std::string(EVA_TEST_DIR) + "/game/ui/golden", nombre, tolerancia, fuera_max);
 }
 
 }  // namespace ui_prueba

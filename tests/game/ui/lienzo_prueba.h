@@ -19,8 +19,8 @@ bool renderer_listo();
 eng::Image dibujar(int w, int h, const std::function<void(eng::Canvas&)>& dibujo,
                    eng::Color fondo = eng::BLACK);
 // Compares with tests/game/ui/golden/<nombre>.png, a channel off by at most `tolerancia`
-// (0..255) on at most `fuera_max` pixels. On a mismatch writes <nombre>.new.png beside it; a
-// missing golden is written and the check fails, asking for review.
+// (0..255) on at most `fuera_max` pixels, by the shared golden rules (tests/comun/golden.h):
+// a missing golden fails, a mismatch leaves <nombre>.new.png in the build folder.
 ::testing::AssertionResult como_golden(const eng::Image& img, const std::string& nombre,
                                        int tolerancia = 8, int fuera_max = 0);
 

@@ -9,13 +9,14 @@
 #include "game/ui/lienzo_prueba.h"
 #include "ui/panel_controles.h"
 #include "ui/ui.h"
+#include "comun/golden.h"
 
 namespace {
 
 #define NECESITA_RENDERER() \
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer"
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer")
 #define NECESITA_FUENTE() \
-    if (!Ui::fuente()) GTEST_SKIP() << "the pixel font is not in the resource tree"
+    EVA_SALTAR_GOLDEN_SI(!Ui::fuente(), "the pixel font is not in the resource tree")
 
 // Colour bytes equal within one step (SDL rounds blends its own way).
 ::testing::AssertionResult color_es(eng::Color real, eng::Color esperado) {

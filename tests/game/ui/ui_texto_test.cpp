@@ -7,13 +7,14 @@
 #include "engine/util/utf8.h"
 #include "game/ui/lienzo_prueba.h"
 #include "ui/ui.h"
+#include "comun/golden.h"
 
 namespace {
 
 bool hay_fuente() { return Ui::fuente() != nullptr; }
 
 #define NECESITA_FUENTE() \
-    if (!hay_fuente()) GTEST_SKIP() << "the pixel font is not in the resource tree"
+    EVA_SALTAR_GOLDEN_SI(!hay_fuente(), "the pixel font is not in the resource tree")
 
 const eng::Color GRIS{0.5f, 0.5f, 0.5f};
 
@@ -172,7 +173,7 @@ TEST(UiTexto, RomanNumerals) {
 
 TEST(UiTexto, InkStartsAtThePenAndShadowsFollowTheSize) {
     NECESITA_FUENTE();
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     struct Caso {
         const char* texto;
         int tam;
@@ -209,7 +210,7 @@ TEST(UiTexto, InkStartsAtThePenAndShadowsFollowTheSize) {
 
 TEST(UiTexto, SizesTwentyTwoAndThirtyThreeAreExactCopiesOfEleven) {
     NECESITA_FUENTE();
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     const char* t = "¿Ñandú? «Sí», 1089 gjpqy";
     eng::Image once = ui_prueba::dibujar(150, 16, [&](eng::Canvas& k) {
         Ui::texto(k, {1, 1}, t, eng::WHITE, 11, Ui::IZQ, false);
@@ -225,7 +226,7 @@ TEST(UiTexto, SizesTwentyTwoAndThirtyThreeAreExactCopiesOfEleven) {
 
 TEST(UiTexto, PenOfEachCharacterFollowsTheWidthOfThoseBefore) {
     NECESITA_FUENTE();
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     // The story screens place the characters of a cleaned text one by one at
     // x + ancho(first j characters) + SEPARACION * k; that must match the whole line.
     const std::string t = Ui::limpio("¿Qué tal, Evaristeo? 10 «llanos»…");

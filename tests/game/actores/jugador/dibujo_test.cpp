@@ -3,6 +3,7 @@
 #include "game/ui/lienzo_prueba.h"
 #include "engine/render/image.h"
 #include "game/actores/jugador/escena_jugador.h"
+#include "comun/golden.h"
 
 using jug_prueba::Escena;
 
@@ -99,7 +100,7 @@ TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
 }
 
 TEST(JugadorDibujo, BlanketBlinksOnlyInItsLastThreeTenths) {
-    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
     // Steps a second of game time: at half speed a step carries 1/120 s, and summing those
     // lands below some of the blink's boundaries.
     for (int por_segundo : {60, 120}) {

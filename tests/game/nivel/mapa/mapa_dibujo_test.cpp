@@ -15,6 +15,7 @@
 #include "nucleo/g.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nivel/mapa_dibujo.h"
+#include "comun/golden.h"
 
 using mapa_prueba::Escena;
 using mapa_prueba::sala;
@@ -85,7 +86,7 @@ std::string fila(int n, char c) { return std::string(n, c); }
 class MapaDibujo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer here";
+        EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer here");
     }
     Atlas atlas;
 };
