@@ -184,8 +184,16 @@ TEST_F(Combate, TipoSinComponenteCreaEsqueleto) {
     EXPECT_EQ(p->botin, "nada");
     EXPECT_EQ(p->nivel.get(), nivel_);
     EXPECT_EQ(p->parent(), nivel_->capa_actores);
-    // A name that is not a plain name is never a component path.
-    EXPECT_TRUE(dynamic_cast<FalsoEnemigo*>(nivel_->crear_enemigo("../esqueleto", {140, 160})));
+    // A name that is not a plain name is never a component path, even where the registry holds
+    // a component under the path that name spells: it gives the skeleton.
+    componentes::registrar(std::string(comp::ENEMIGOS) + "../esqueleto", [] {
+        auto e = std::make_unique<FalsoEnemigo>();
+        e->tipo_ = "por_ruta";
+        return e;
+    });
+    auto* raro = dynamic_cast<FalsoEnemigo*>(nivel_->crear_enemigo("../esqueleto", {140, 160}));
+    ASSERT_TRUE(raro);
+    EXPECT_EQ(raro->tipo(), "esqueleto");
     // A type whose component builds nothing gives a skeleton, the first time as every time after.
     componentes::registrar(std::string(comp::ENEMIGOS) + "caiman", [] { return nullptr; });
     for (int vez = 0; vez < 2; ++vez)

@@ -218,6 +218,26 @@ TEST_F(Sala, ArenaSinJefeSeDaPorVencidaYLaJornadaTermina) {
     EXPECT_EQ(G.superadas, 0);
 }
 
+// The boss comes from the registry by a plain name only: a name that spells a path never
+// reaches a component, even one registered under the path it spells.
+TEST_F(Sala, ElJefeSoloSeBuscaPorNombreLlano) {
+    struct Caso {
+        std::string nombre;
+        bool crea;
+    } casos[] = {{"prueba", true}, {"../jefes/prueba", false}, {"jefes/prueba", false}, {"Prueba", false}};
+    componentes::registrar(comp::JEFE, [] { return nullptr; });
+    for (const Caso& c : casos)
+        componentes::registrar(std::string(comp::JEFES) + c.nombre, [] { return std::make_unique<FalsoJefe>(); });
+    for (const Caso& c : casos) {
+        G.sala = 2;
+        G.debug.jefe_id = c.nombre;
+        Nivel* n = abrir();
+        EXPECT_EQ(n->jefe_nodo.get() != nullptr, c.crea) << c.nombre;
+        n->queue_free();
+        cuadros(1);
+    }
+}
+
 TEST_F(Sala, ArenaConJefeMercedTrasDosMuertes) {
     con_jefe();
     con_fabrica();

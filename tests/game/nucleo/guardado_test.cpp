@@ -184,3 +184,34 @@ TEST_F(Archivo, EscrituraAtomica) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a plain start with a display reads and writes the player's save: any argument of the
+// program's own, or a run without display, leaves the file as it was.
+TEST_F(Archivo, SoloUnArranqueSinArgumentosYConPantallaUsaLaPartida) {
+    struct Caso {
+        std::vector<std::string> propios;
+        bool sin_pantalla;
+        bool persiste;
+    } casos[] = {
+        {{}, false, true},
+        {{}, true, false},
+        {{"--jornada=1"}, false, false},
+        {{"--tactil"}, false, false},
+        {{"--auto", "--jornada=3"}, true, false},
+    };
+    for (const Caso& c : casos) {
+        const std::string args = ::testing::PrintToString(c.propios) + (c.sin_pantalla ? " sin pantalla" : "");
+        ASSERT_TRUE(eng::files::write_atomic(ruta_guardado(), R"({"v":2,"superadas":3})"));
+        G.reiniciar();
+        G.iniciar(c.propios, c.sin_pantalla);
+        EXPECT_EQ(G.persistir, c.persiste) << args;
+        EXPECT_EQ(G.superadas, c.persiste ? 3 : 0) << args;
+        G.superadas = 5;
+        G.guardar();
+        EXPECT_EQ(leido()["superadas"], c.persiste ? 5 : 3) << args;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The level-file reader: order lines, room names, attributes, legends and the squaring of rows.
 #include <gtest/gtest.h>
 
+#include "engine/util/files.h"
 #include "engine/util/utf8.h"
 #include "nivel/lector_nivel.h"
 
@@ -107,3 +108,21 @@ TEST(LectorNivel, Files) {
     for (const std::string& mala : {std::string(), FIX + "no_existe.txt", FIX, std::string("../../etc/passwd")})
         EXPECT_TRUE(leer_archivo(mala).empty()) << mala;
 }
+
+namespace {
+
+// A relative level path is looked up in the resource tree and never climbs out of it: with the
+// tree at the fixtures' own folder, "lf.txt" is read and "../lector/lf.txt", which names the very
+// same file, is refused.
+TEST(LeerArchivo, UnaRutaRelativaNoSaleDelArbolDeRecursos) {
+    const std::string antes = eng::files::resource_root();
+    eng::files::set_resource_root(FIX);
+    struct Caso {
+        std::string ruta;
+        bool lee;
+    } casos[] = {{"lf.txt", true}, {"../lector/lf.txt", false}, {"./../lector/lf.txt", false}};
+    for (const Caso& c : casos) EXPECT_EQ(!leer_archivo(c.ruta).empty(), c.lee) << c.ruta;
+    eng::files::set_resource_root(antes);
+}
+
+}  // namespace
