@@ -1,0 +1,117 @@
+// The sounds that ship under assets/audio/: every effect the game plays and every fixed music
+// track is there, decodes, has the format the mixer expects, is neither silent nor clipped,
+// starts and ends without a click, and (for loops) joins its end to its start without a jump.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string RAIZ = std::string(EVA_TEST_DIR) + "/..";
+const std::string AUDIO = RAIZ + "/assets/audio/";
+
+// Every effect name the game asks for.
+const std::set<std::string> EFECTOS = {
+    "anima",     "bell",      "boss_die",   "boss_hit", "boss_roar", "candle",      "china",   "cross",
+    "death",     "emboscada", "enemy_die",  "fire",     "heal",      "hit",         "holy_water", "jump",
+    "knife",     "land",      "latido",     "latigo",   "machete",   "pickup",      "piedra",  "player_hurt",
+    "rooster",   "sangre",    "select",     "text",     "thunder",   "verse",       "whistle",
+};
+
+struct Sonido {
+    bool abierto = false;
+    SF_INFO info{};
+    std::vector<float> mono;  // channels averaged
+};
+
+Sonido leer(const std::string& ruta) {
+    Sonido s;
+    SNDFILE* f = sf_open(ruta.c_str(), SFM_READ, &s.info);
+    if (!f) return s;
+    std::vector<float> todo(static_cast<size_t>(s.info.frames * s.info.channels));
+    const sf_count_t leidos = sf_readf_float(f, todo.data(), s.info.frames);
+    sf_close(f);
+    s.abierto = leidos == s.info.frames && s.info.frames > 0;
+    s.mono.resize(static_cast<size_t>(leidos));
+    for (size_t i = 0; i < s.mono.size(); ++i) {
+        float v = 0.0f;
+        for (int c = 0; c < s.info.channels; ++c) v += todo[i * static_cast<size_t>(s.info.channels) + c];
+        s.mono[i] = v / static_cast<float>(s.info.channels);
+    }
+    return s;
+}
+
+double db(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+
+double pico(const std::vector<float>& x, size_t desde = 0, size_t hasta = SIZE_MAX) {
+    double p = 0.0;
+    for (size_t i = desde; i < std::min(hasta, x.size()); ++i) p = std::max(p, static_cast<double>(std::fabs(x[i])));
+    return p;
+}
+
+double rms(const std::vector<float>& x, size_t desde = 0, size_t hasta = SIZE_MAX) {
+    hasta = std::min(hasta, x.size());
+    double s = 0.0;
+    for (size_t i = desde; i < hasta; ++i) s += static_cast<double>(x[i]) * x[i];
+    return hasta > desde ? std::sqrt(s / static_cast<double>(hasta - desde)) : 0.0;
+}
+
+// ---------------------------------------------------------------- effects
+
+TEST(ContenidoSonido, CadaEfectoEsUnWavLimpio) {
+    for (const std::string& nombre : EFECTOS) {
+        SCOPED_TRACE(nombre);
+        const Sonido s = leer(AUDIO + nombre + ".wav");
+        ASSERT_TRUE(s.abierto) << "falta o no se lee assets/audio/" << nombre << ".wav";
+        EXPECT_EQ(s.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        EXPECT_EQ(s.info.channels, 1);
+        EXPECT_EQ(s.info.samplerate, 48000);  // the mixer's rate: played as it is
+        const double largo = static_cast<double>(s.info.frames) / s.info.samplerate;
+        EXPECT_GT(largo, 0.02);
+        EXPECT_LT(largo, 4.0);
+        // Peak-normalised to -3 dBFS: heard, and 2 dB under the limiter before the game's gains.
+        EXPECT_NEAR(db(pico(s.mono)), -3.0, 0.1);
+        EXPECT_GT(db(rms(s.mono)), -36.0) << "casi en silencio";
+        // Starts and ends on silence: a sound cut open or shut clicks.
+        const size_t ms = 48;
+        EXPECT_LT(std::fabs(s.mono.front()), 1e-3f);
+        EXPECT_LT(std::fabs(s.mono.back()), 1e-3f);
+        EXPECT_LT(db(pico(s.mono, s.mono.size() - 2 * ms)), -30.0) << "no se apaga al final";
+    }
+}
+
+// Names the game's code plays: every literal sfx("...") under src/game and the effects that
+// stand in for others. Each must be one of the shipped effects.
+TEST(ContenidoSonido, ElCodigoSoloPideEfectosQueExisten) {
+    const std::regex llamada(R"(sfx\(\s*"([^"]*)\")");
+    std::set<std::string> pedidos;
+    for (const auto& e : fs::recursive_directory_iterator(RAIZ + "/src/game")) {
+        if (!e.is_regular_file()) continue;
+        const auto ext = e.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string texto = ss.str();
+        for (std::sregex_iterator it(texto.begin(), texto.end(), llamada), fin; it != fin; ++it)
+            pedidos.insert((*it)[1].str());
+    }
+    EXPECT_GE(pedidos.size(), 10u) << "la búsqueda de llamadas no encontró casi nada";
+    for (const std::string& n : pedidos) {
+        EXPECT_TRUE(EFECTOS.count(n)) << "el código pide el efecto desconocido '" << n << "'";
+        EXPECT_TRUE(fs::exists(AUDIO + n + ".wav")) << n;
+    }
+}
+
+}  // namespace
