@@ -77,6 +77,10 @@ public:
     double espera_primer_golpe = 0;  // "esqueleto": extra wait before its first slash
     double entre_golpes = 0;         // "esqueleto": recovery between slashes (0: its own)
     bool avisando = false;           // showing its attack warning
+    // ---- what the hero's whip writes: stun, weight, and the horizontal velocity ----
+    double aturdido = 0;             // s of stun left; no behaviour runs while above 0
+    double peso = 1.0;               // factor of knock-back and stun (0 = neither)
+    eng::Vec2 velocity;              // px/s; the horizontal part may be written from outside
 
     virtual std::string tipo() const = 0;
     virtual bool vuela() const { return false; }

@@ -53,7 +53,8 @@ void Anim::reproducir(const std::string& nombre, bool reiniciar) {
 
 void Anim::fijar_cuadro(int i) {
     congelada_ = true;
-    int indice = std::max(i, 0);
+    const int indice = std::max(i, 0);
+    posicion_ = indice;
     _mostrar(indice < static_cast<int>(lista_.size()) ? lista_[indice] : indice);
 }
 
@@ -119,14 +120,25 @@ void Anim::_process(double dt) {
 }
 
 void Anim::_draw(eng::Canvas& c) {
+    const float w = static_cast<float>(fw_), h = static_cast<float>(fh_);
+    const float d = std::clamp(material.destello, 0.0f, 1.0f);
+    const eng::Color capa{material.tinte.r, material.tinte.g, material.tinte.b, d};
     if (falta_) {
         _figura_suplente(c);
+        if (d > 0) c.rect({desplazamiento_, {w, h}}, capa);
         return;
     }
-    const float w = static_cast<float>(fw_), h = static_cast<float>(fh_);
     eng::Rect2 destino = espejo_ ? eng::Rect2{desplazamiento_.x + w, desplazamiento_.y, -w, h}
                                  : eng::Rect2{desplazamiento_, {w, h}};
     c.texture_region(tex_, destino, region_);
+    // The flash: the same picture as a flat silhouette of the tint on top, at the strength as
+    // opacity. For pixel art (every pixel opaque or clear) this is exactly the colour mix.
+    if (d > 0) {
+        const bool plano = c.flat();
+        c.set_flat(true);
+        c.texture_region(tex_, destino, region_, capa);
+        c.set_flat(plano);
+    }
 }
 
 void Anim::_figura_suplente(eng::Canvas& c) const {

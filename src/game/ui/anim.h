@@ -25,12 +25,21 @@ struct FilaAnim {
 // Animation name -> row, in order: the first row is the one that starts.
 using TablaAnim = std::vector<std::pair<std::string, FilaAnim>>;
 
+// The hit flash and warning tint a fighter paints over its picture: every pixel's colour is
+// mixed toward `tinte` by `destello` (0 to 1) and keeps its opacity. Each fighter owns its own.
+struct Destello {
+    float destello = 0.0f;
+    eng::Color tinte = eng::WHITE;
+};
+
 class Anim : public eng::Node2D {
 public:
     static constexpr eng::Color COLOR_FALTA{1, 0, 1};
     static constexpr eng::Vec2 TAM_FALTA{24, 48};
 
     Anim();
+
+    Destello material;
 
     void configurar(TablaAnim anims, bool pies = true, eng::Color color_falta = COLOR_FALTA,
                     eng::Vec2 tam_falta = TAM_FALTA);
@@ -49,8 +58,10 @@ public:
     bool congelada() const { return congelada_; }
     bool falta_arte() const { return falta_; }
     bool mirando_izquierda() const { return espejo_; }
-    int cuadro() const { return cuadro_; }                     // strip frame shown
-    int entrada() const { return posicion_; }                  // position in the frame list
+    // The frame-list index shown (the frozen index while frozen); cuadro_tira() is the strip
+    // frame that index stands for.
+    int cuadro() const { return posicion_; }
+    int cuadro_tira() const { return cuadro_; }
     eng::Vec2 desplazamiento() const { return desplazamiento_; }  // top-left of the picture
     eng::Rect2 region() const { return region_; }              // texture rect shown
 

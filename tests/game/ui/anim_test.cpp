@@ -109,7 +109,7 @@ TEST(Anim, TimingTable) {
             a._process(f);
             for (int c : r.cambios)
                 if (c == cuadro) esperada = r.bucle ? (esperada + 1) % 3 : std::min(esperada + 1, 2);
-            EXPECT_EQ(a.entrada(), esperada) << "frame " << cuadro;
+            EXPECT_EQ(a.cuadro(), esperada) << "frame " << cuadro;
             EXPECT_EQ(a.terminada(), r.terminada > 0 && cuadro >= r.terminada) << "frame " << cuadro;
         }
     }
@@ -118,10 +118,10 @@ TEST(Anim, TimingTable) {
         AnimPrueba a;
         a.configurar({{"x", c.fila}});
         EXPECT_EQ(a.actual(), "x");
-        EXPECT_EQ(a.entrada(), 0);
+        EXPECT_EQ(a.cuadro(), 0);
         for (size_t i = 0; i < c.cuadros.size(); ++i) {
             a._process(c.cuadros[i]);
-            EXPECT_EQ(a.entrada(), c.entradas[i]) << "frame " << i;
+            EXPECT_EQ(a.cuadro(), c.entradas[i]) << "frame " << i;
             EXPECT_EQ(a.terminada(), c.terminada[i]) << "frame " << i;
         }
     }
@@ -140,52 +140,54 @@ TEST(Anim, RowsStartingAndFreezing) {
                   {"alfa", fila(10, false, {0, 1, 2}, "cuatro")},
                   {"beta", fila(0, true, {2, 1, 0}, "seis")}});
     EXPECT_EQ(a.actual(), "zeta") << "the first row plays first, whatever its name";
-    EXPECT_EQ(a.cuadro(), 0);
+    EXPECT_EQ(a.cuadro_tira(), 0);
     a._process(0.25);
-    EXPECT_EQ(a.cuadro(), 2) << "without frames the list is every strip frame in order";
+    EXPECT_EQ(a.cuadro_tira(), 2) << "without frames the list is every strip frame in order";
     a._process(0.375);
-    EXPECT_EQ(a.cuadro(), 0) << "6 frames wrap";
+    EXPECT_EQ(a.cuadro_tira(), 0) << "6 frames wrap";
 
     a.reproducir("zeta");
-    EXPECT_EQ(a.entrada(), 0);
+    EXPECT_EQ(a.cuadro(), 0);
     a._process(0.125);
     a.reproducir("zeta");
-    EXPECT_EQ(a.entrada(), 1) << "asking for the playing animation does not restart it";
+    EXPECT_EQ(a.cuadro(), 1) << "asking for the playing animation does not restart it";
     a.reproducir("zeta", true);
-    EXPECT_EQ(a.entrada(), 0);
+    EXPECT_EQ(a.cuadro(), 0);
     a.reproducir("nadie");
     EXPECT_EQ(a.actual(), "zeta") << "an unknown name is ignored";
 
     a.fijar_cuadro(5);
-    EXPECT_EQ(a.cuadro(), 5);
+    EXPECT_EQ(a.cuadro_tira(), 5);
     a._process(1.0);
-    EXPECT_EQ(a.cuadro(), 5) << "frozen never advances";
+    EXPECT_EQ(a.cuadro_tira(), 5) << "frozen never advances";
     a.reproducir("zeta");
     EXPECT_FALSE(a.congelada()) << "the current name restarts a frozen picture";
-    EXPECT_EQ(a.cuadro(), 0);
+    EXPECT_EQ(a.cuadro_tira(), 0);
 
     a.reproducir("alfa");
     a.fijar_cuadro(5);
-    EXPECT_EQ(a.cuadro(), 3) << "beyond the strip: its last frame";
+    EXPECT_EQ(a.cuadro_tira(), 3) << "beyond the strip: its last frame";
     a.fijar_cuadro(-2);
-    EXPECT_EQ(a.cuadro(), 0) << "a negative index is 0, the list's first entry";
+    EXPECT_EQ(a.cuadro_tira(), 0) << "a negative index is 0, the list's first entry";
     a.fijar_cuadro(1);
-    EXPECT_EQ(a.cuadro(), 1);
+    EXPECT_EQ(a.cuadro_tira(), 1);
 
     a.reproducir("alfa", true);
     a._process(0.5);
     EXPECT_TRUE(a.terminada());
     a.reproducir("alfa");
     EXPECT_TRUE(a.terminada()) << "a finished animation asked again stays finished";
-    EXPECT_EQ(a.cuadro(), 2);
+    EXPECT_EQ(a.cuadro_tira(), 2);
 
     a.reproducir("beta");
-    EXPECT_EQ(a.cuadro(), 2) << "a frame list starts at its first entry";
+    EXPECT_EQ(a.cuadro_tira(), 2) << "a frame list starts at its first entry";
+    EXPECT_EQ(a.cuadro(), 0) << "cuadro() is the list index, not the strip frame";
     a.fijar_cuadro(2);
-    EXPECT_EQ(a.cuadro(), 0);
+    EXPECT_EQ(a.cuadro_tira(), 0);
+    EXPECT_EQ(a.cuadro(), 2) << "frozen: the frozen index";
     EXPECT_EQ(a.region(), (eng::Rect2{0, 0, 10, 20}));
     a.fijar_cuadro(5);
-    EXPECT_EQ(a.cuadro(), 5) << "past a 3-entry list on a 6-frame strip: strip frame 5";
+    EXPECT_EQ(a.cuadro_tira(), 5) << "past a 3-entry list on a 6-frame strip: strip frame 5";
     EXPECT_EQ(a.region(), (eng::Rect2{50, 0, 10, 20}));
 }
 
@@ -254,7 +256,7 @@ TEST(Anim, MissingAndBadStripsNeverReadOutsideTheImage) {
             EXPECT_GE(r.left(), 0);
             EXPECT_LE(r.right(), c.w);
             EXPECT_LE(r.bottom(), c.h);
-            vistos = std::max(vistos, a.cuadro() + 1);
+            vistos = std::max(vistos, a.cuadro_tira() + 1);
         }
         if (!c.falta) {
             EXPECT_EQ(vistos, c.n);
@@ -262,7 +264,7 @@ TEST(Anim, MissingAndBadStripsNeverReadOutsideTheImage) {
         // The list without frames runs over the usable frames only.
         a.reproducir("x", true);
         a._process(c.n / 8.0);
-        EXPECT_EQ(a.entrada(), 0);
+        EXPECT_EQ(a.cuadro(), 0);
     }
 }
 
