@@ -37,6 +37,10 @@ public:
     virtual void narrar(const std::string& /*texto*/, const std::string& /*voz*/) {}
     virtual void emboscada(const std::string& /*estado*/, int /*oleada*/, int /*total*/) {}
     virtual void vineta_dano(double /*fuerza*/) {}
+    // The screen flash: when tiene_destello() is true the effects service hands every flash
+    // (colour, its alpha the strength; seconds of fade) to the overlay instead of drawing its own.
+    virtual bool tiene_destello() const { return false; }
+    virtual void destello(eng::Color /*color*/, double /*dur*/) {}
     // Its own pause menu: when tiene_pausa() is true the level leaves the action "pausa" to it.
     virtual bool tiene_pausa() const { return false; }
     virtual void pausa(bool /*abrir*/) {}

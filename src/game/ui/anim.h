@@ -64,6 +64,7 @@ public:
     int cuadro_tira() const { return cuadro_; }
     eng::Vec2 desplazamiento() const { return desplazamiento_; }  // top-left of the picture
     eng::Rect2 region() const { return region_; }              // texture rect shown
+    const eng::TexturePtr& textura() const { return tex_; }     // the strip, null without art
 
 protected:
     void _process(double dt) override;
