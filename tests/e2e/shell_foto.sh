@@ -36,11 +36,28 @@ correr sin_permiso 60 --headless --pantalla=nada --foto=/proc/no_se_puede.png --
 grep -qE "^FOTO /proc/no_se_puede.png error [0-9]+$" "$OUT/sin_permiso.out" || fallo "sin_permiso: sin línea de error"
 no_tiene sin_permiso "FOTO /proc/no_se_puede.png ok"
 
-# A path that climbs out with ".." is refused.
-correr subida 60 --headless --pantalla=nada "--foto=$OUT/x/../f.png" --foto_cuadros=2
-[ "$RC" -ne 0 ] || fallo "subida: terminó con 0"
-grep -qE "^FOTO .*/x/\.\./f\.png error [0-9]+$" "$OUT/subida.out" || fallo "subida: sin línea de error"
-[ ! -e "$OUT/f.png" ] || fallo "subida: se escribió f.png"
+# The path is the person's own: spaces, "..", non-ASCII names and "=" are taken as given, and
+# the missing folders are made.
+(cd "$OUT" && timeout 60 "$BIN" --headless --jornada=0 "--foto=OUT/una carpeta/foto 1.png" --foto_cuadros=10 >acepta.out) \
+    || fallo "acepta: código $?"
+grep -qxF "FOTO OUT/una carpeta/foto 1.png ok" "$OUT/acepta.out" || fallo "acepta: falta la línea FOTO"
+[ "$(tamano_png "$OUT/OUT/una carpeta/foto 1.png")" = "640 360" ] || fallo "acepta: foto 1.png no se escribió"
+for ruta in "$OUT/x/../subida.png" "$OUT/año ñandú/é=1.png" "$OUT/abs/a b/c.png"; do
+    correr camino 60 --headless --pantalla=nada "--foto=$ruta" --foto_cuadros=2
+    [ "$RC" -eq 0 ] || fallo "camino $ruta: código $RC"
+    tiene_linea camino "FOTO $ruta ok"
+    [ "$(tamano_png "$ruta")" = "640 360" ] || fallo "camino: $ruta no se escribió"
+done
+# The route run's screenshot folder, as given too.
+(cd "$OUT" && timeout 120 "$BIN" --headless --auto --jornada=0 "--capturas=x/../mis capturas/ñ" >capturas.out) \
+    || fallo "capturas: código $?"
+grep -qxF "CAPTURA x/../mis capturas/ñ/j00_s0_entrada.png ok" "$OUT/capturas.out" || fallo "capturas: falta la línea CAPTURA"
+[ "$(tamano_png "$OUT/mis capturas/ñ/j00_s0_entrada.png")" = "640 360" ] || fallo "capturas: no se escribió"
+# A file where a folder should be: the error is reported and the exit code says so.
+touch "$OUT/archivo"
+correr sin_carpeta 60 --headless --pantalla=nada "--foto=$OUT/archivo/f.png" --foto_cuadros=2
+[ "$RC" -eq 1 ] || fallo "sin_carpeta: código $RC"
+tiene_linea sin_carpeta "FOTO $OUT/archivo/f.png error 20"
 
 # Runs with arguments of their own never touch the player's files.
 [ ! -e "$OUT/xdg/evaristeo/partida.json" ] || fallo "se escribió partida.json"

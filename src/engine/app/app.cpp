@@ -144,13 +144,20 @@ double App::real_delta() {
 
 namespace {
 
-// Window pixels to logical pixels, through the whole-factor letterbox.
+// Logical pixels per window pixel, and window pixels to logical pixels, through the same
+// letterbox the renderer shows the picture in.
+Vec2 to_logical_scale() {
+    Display& d = Display::get();
+    Rect2 r = Renderer::present_rect(d.window_size(), d.logical_size());
+    if (!r.has_area()) return {1, 1};
+    return {d.logical_size().x / r.size.x, d.logical_size().y / r.size.y};
+}
+
 Vec2 to_logical(float wx, float wy) {
     Display& d = Display::get();
-    Vec2 win = d.window_size(), lg = d.logical_size();
-    float k = static_cast<float>(d.scale_factor());
-    Vec2 off{(win.x - lg.x * k) * 0.5f, (win.y - lg.y * k) * 0.5f};
-    return {(wx - off.x) / k, (wy - off.y) / k};
+    Rect2 r = Renderer::present_rect(d.window_size(), d.logical_size());
+    Vec2 k = to_logical_scale();
+    return {(wx - r.pos.x) * k.x, (wy - r.pos.y) * k.y};
 }
 
 }  // namespace
@@ -234,8 +241,8 @@ void App::poll_events() {
             ev.pressed = e.type != SDL_FINGERUP;
             ev.finger = finger_index(e.tfinger.fingerId, e.type == SDL_FINGERUP);
             ev.position = to_logical(e.tfinger.x * win.x, e.tfinger.y * win.y);
-            float k = static_cast<float>(d.scale_factor());
-            ev.relative = {e.tfinger.dx * win.x / k, e.tfinger.dy * win.y / k};
+            Vec2 k = to_logical_scale();
+            ev.relative = {e.tfinger.dx * win.x * k.x, e.tfinger.dy * win.y * k.y};
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -249,8 +256,8 @@ void App::poll_events() {
         case SDL_MOUSEMOTION: {
             ev.type = InputType::MouseMotion;
             ev.position = to_logical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            float k = static_cast<float>(d.scale_factor());
-            ev.relative = {e.motion.xrel / k, e.motion.yrel / k};
+            Vec2 k = to_logical_scale();
+            ev.relative = {e.motion.xrel * k.x, e.motion.yrel * k.y};
             ev.emulated = e.motion.which == SDL_TOUCH_MOUSEID;
             break;
         }

@@ -45,12 +45,6 @@ void Display::set_fullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-int Display::scale_factor() const {
-    Vec2 w = window_size();
-    int k = static_cast<int>(std::min(w.x / logical_.x, w.y / logical_.y));
-    return std::max(1, k);
-}
-
 Rect2 Display::safe_area() const {
     // Desktop screens have no notch or system bar over the game: the whole screen is safe.
     Vec2 s = screen_size();

@@ -19,15 +19,13 @@ public:
     void set_min_logical_size(Vec2 size) { min_logical_ = size; }
     Vec2 min_logical_size() const { return min_logical_; }
 
-    // The window's client size in real pixels; the logical picture is scaled by whole factors.
+    // The window's client size in real pixels; the renderer fits the logical picture into it.
     Vec2 window_size() const;
     void set_window_size(Vec2 size);
     // Size of the screen the window is on (the logical size when there is no screen).
     Vec2 screen_size() const;
     bool fullscreen() const;
     void set_fullscreen(bool on);
-    // Largest whole factor at which the logical picture fits in the window (at least 1).
-    int scale_factor() const;
     // The area of the screen that no system notch or bar covers, in screen pixels.
     Rect2 safe_area() const;
 

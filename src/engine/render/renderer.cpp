@@ -220,6 +220,9 @@ void Renderer::end_frame() {
     Rect2 d = present_rect({static_cast<float>(ww), static_cast<float>(wh)}, logical_size());
     SDL_Rect dst{static_cast<int>(d.pos.x), static_cast<int>(d.pos.y), static_cast<int>(d.size.x),
                  static_cast<int>(d.size.y)};
+    // Whole factors stay sharp; a picture shrunk below its size is smoothed, since dropping
+    // whole rows and columns of pixels would tear thin lines and text apart.
+    SDL_SetTextureScaleMode(frame_, d.size.x < w_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopy(r_, frame_, nullptr, &dst);
     SDL_RenderPresent(r_);
     select_frame();
@@ -325,8 +328,13 @@ int Renderer::scale_factor(Vec2 window, Vec2 logical) {
 }
 
 Rect2 Renderer::present_rect(Vec2 window, Vec2 logical) {
-    float k = static_cast<float>(scale_factor(window, logical));
-    Vec2 size = logical * k;
+    Vec2 size = logical * static_cast<float>(scale_factor(window, logical));
+    if (logical.x > 0 && logical.y > 0 && (window.x < logical.x || window.y < logical.y)) {
+        // A window smaller than the picture shows all of it, scaled down with its shape kept:
+        // cropping would hide the edges of the screen, where the status panel lives.
+        const float k = std::min(window.x / logical.x, window.y / logical.y);
+        size = {std::round(logical.x * k), std::round(logical.y * k)};
+    }
     return {Vec2{std::floor((window.x - size.x) * 0.5f), std::floor((window.y - size.y) * 0.5f)}, size};
 }
 

@@ -62,8 +62,9 @@ public:
     Image capture() const;
     bool save_screenshot(const std::string& path, std::string* err = nullptr) const;
 
-    // Where the logical picture goes in a window: the largest whole factor that fits (at least
-    // 1), centred.
+    // Where the logical picture goes in a window: the largest whole factor that fits, centred;
+    // in a window smaller than the picture, the whole picture scaled down to fit, its aspect
+    // kept, with bars on the sides that are left over.
     static int scale_factor(Vec2 window, Vec2 logical);
     static Rect2 present_rect(Vec2 window, Vec2 logical);
 

@@ -95,7 +95,14 @@ bool mkdirs(const std::string& dir) {
         if (j == std::string::npos) j = dir.size();
         acc = dir.substr(0, j);
         if (!acc.empty() && !is_dir(acc)) {
-            if (::mkdir(acc.c_str(), 0755) != 0 && errno != EEXIST) return false;
+            if (::mkdir(acc.c_str(), 0755) != 0) {
+                if (errno != EEXIST) return false;
+                // Something that is not a folder stands in the way: say so, not "exists".
+                if (!is_dir(acc)) {
+                    errno = ENOTDIR;
+                    return false;
+                }
+            }
         }
         i = j + 1;
     }

@@ -250,8 +250,7 @@ void Recorrido::guardar_captura() {
     const std::string ruta = carpeta + "/" + clave + ".png";
     int error = 0;
     errno = 0;
-    if (!ruta_de_salida_valida(carpeta, false)) error = EINVAL;
-    else if (!eng::files::mkdirs(carpeta)) error = errno ? errno : EIO;
+    if (!eng::files::mkdirs(carpeta)) error = errno ? errno : EIO;
     else if (std::string err; !img.save_png(ruta, &err)) {
         error = errno ? errno : EIO;
         eng::warnf("captura: %s", err.c_str());

@@ -372,21 +372,17 @@ void Main::_cuenta_foto() {
 }
 
 void Main::_guardar_foto() {
+    // The path is the person's own choice, taken as given; only the outcome is ours to report.
     int error = 0;
-    if (!ruta_de_salida_valida(foto_, true)) {
-        eng::warnf("--foto: '%s' no es una ruta de archivo aceptable", foto_.c_str());
-        error = EINVAL;
-    } else {
-        eng::App* app = eng::App::get();
-        eng::Image img = app ? app->capture() : eng::Image();
-        const std::string dir = eng::files::dirname(foto_);
-        errno = 0;
-        if (img.empty()) error = ENODATA;
-        else if (!dir.empty() && !eng::files::mkdirs(dir)) error = errno ? errno : EIO;
-        else if (std::string err; !img.save_png(foto_, &err)) {
-            error = errno ? errno : EIO;
-            eng::warnf("--foto: %s", err.c_str());
-        }
+    eng::App* app = eng::App::get();
+    eng::Image img = app ? app->capture() : eng::Image();
+    const std::string dir = eng::files::dirname(foto_);
+    errno = 0;
+    if (img.empty()) error = ENODATA;
+    else if (!dir.empty() && !eng::files::mkdirs(dir)) error = errno ? errno : EIO;
+    else if (std::string err; !img.save_png(foto_, &err)) {
+        error = errno ? errno : EIO;
+        eng::warnf("--foto: %s", err.c_str());
     }
     eng::out("FOTO " + foto_ + (error ? eng::strf(" error %d", error) : std::string(" ok")));
     tree()->quit(error ? 1 : 0);
@@ -395,8 +391,9 @@ void Main::_guardar_foto() {
 void Main::capturar(const std::string& momento) {
     const std::string& carpeta = G.debug.capturas;
     if (carpeta.empty()) return;
-    if (!ruta_de_salida_valida(carpeta, false) || !eng::files::is_plain_name(momento)) {
-        eng::warnf("captura rechazada: '%s' / '%s'", carpeta.c_str(), momento.c_str());
+    // The folder is the person's own; the moment's name becomes part of the file name.
+    if (!eng::files::is_plain_name(momento)) {
+        eng::warnf("captura rechazada: '%s'", momento.c_str());
         return;
     }
     std::string base = carpeta;

@@ -82,8 +82,10 @@ Ordenes leer_ordenes(const std::vector<std::string>& args) {
             if (!p.empty()) o.pantalla = p;
         } else if (starts_with(a, "--datos=")) o.datos = datos_de(std::string_view(a).substr(8));
         else if (starts_with(a, "--velocidad=")) d.velocidad = std::max(VELOCIDAD_MIN, numero_de(valor_de(a)));
-        else if (starts_with(a, "--capturas=")) d.capturas = valor_de(a);
-        else if (starts_with(a, "--foto=")) o.foto = valor_de(a);
+        // Output paths are the person's own choice and may hold "=": all of the rest is the path,
+        // or the picture would land somewhere else than asked while reporting success.
+        else if (starts_with(a, "--capturas=")) d.capturas = a.substr(11);
+        else if (starts_with(a, "--foto=")) o.foto = a.substr(7);
         else if (starts_with(a, "--foto_cuadros=")) o.foto_cuadros = std::max(1, entero_de(valor_de(a)));
         else if (starts_with(a, "--jefe_id=")) d.jefe_id = valor_de(a);
         else if (starts_with(a, "--enemigo=")) d.enemigo = valor_de(a);
@@ -131,12 +133,4 @@ eng::Vec2 tamano_logico(eng::Vec2 ventana) {
 double paso_fundido(double delta, double escala, double mitad) {
     constexpr double MAX_REAL = 0.05;
     return std::min(delta, MAX_REAL * std::max(escala, 0.01)) / mitad;
-}
-
-bool ruta_de_salida_valida(std::string_view ruta, bool archivo) {
-    if (ruta.empty()) return false;
-    auto partes = split(ruta, '/');
-    for (std::string_view p : partes)
-        if (p == "..") return false;
-    return !archivo || eng::files::is_safe_file_name(partes.back());
 }

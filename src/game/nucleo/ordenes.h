@@ -48,7 +48,3 @@ eng::Vec2 tamano_logico(eng::Vec2 ventana);
 // of the fade takes `mitad` seconds of game time, and no frame counts for more than 0.05 s of
 // real time.
 double paso_fundido(double delta, double escala, double mitad);
-
-// An output path given on the command line (a screenshot file or folder): any folder, but no
-// ".." part; `archivo` also asks for a plain file name at its end.
-bool ruta_de_salida_valida(std::string_view ruta, bool archivo);

@@ -304,7 +304,9 @@ TEST(RendererLayout, WholeFactorCentredWithBars) {
         {{1920, 1200}, {640, 360}, 3, {0, 60, 1920, 1080}},
         {{1366, 768}, {640, 360}, 2, {43, 24, 1280, 720}},
         {{2560, 1080}, {854, 360}, 2, {426, 180, 1708, 720}},
-        {{400, 300}, {640, 360}, 1, {-120, -30, 640, 360}},  // never below 1: cropped, centred
+        // Smaller than the picture: all of it, scaled down to 0.625 with its shape kept.
+        {{400, 300}, {640, 360}, 1, {0, 37, 400, 225}},
+        {{640, 100}, {640, 360}, 1, {231, 0, 178, 100}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Renderer::scale_factor(k.window, k.logical), k.factor) << k.window.x << "x" << k.window.y;

@@ -1,6 +1,7 @@
 // The command line and the pure rules of the root node: first screen, fade step, window fitting.
 #include <gtest/gtest.h>
 
+#include "engine/render/renderer.h"
 #include "nucleo/ordenes.h"
 
 namespace {
@@ -90,6 +91,17 @@ TEST(Ordenes, FotoYSusCuadros) {
     EXPECT_EQ(leer_ordenes({"--foto=OUT/a.png"}).foto, "OUT/a.png");
 }
 
+TEST(Ordenes, RutasDeSalidaTalComoSeDan) {
+    // The screenshot paths are the person's own: spaces, "..", absolute, non-ASCII and even "="
+    // are kept whole, never cut at a second "=".
+    const char* rutas[] = {"OUT/una carpeta/foto 1.png", "../fuera.png", "/tmp/../tmp/x.png",
+                           "fotos/año ñandú/é.png", "/tmp/a=b/c=d.png", ""};
+    for (const char* r : rutas) {
+        EXPECT_EQ(leer_ordenes({std::string("--foto=") + r}).foto, r);
+        EXPECT_EQ(leer_ordenes({std::string("--capturas=") + r}).debug.capturas, r);
+    }
+}
+
 TEST(Ordenes, InterruptoresSimples) {
     Ordenes o = leer_ordenes({"--sala=3", "--jefe", "--tactil", "--todo", "--jefe_id=silbon",
                               "--enemigo=perro", "--capturas=/tmp/c", "--linea=4", "--desconocida"});
@@ -130,6 +142,28 @@ TEST(Ventana, TamanoLogico) {
     }
 }
 
+TEST(Ventana, RectanguloDelCuadro) {
+    // Where the picture lands in the window: whole factors when it fits (the logical area grown
+    // into the spare room), else the whole 640 x 360 picture scaled down with its shape kept and
+    // centred, with bars where the shapes differ.
+    struct Caso { float w, h; eng::Rect2 rect; } casos[] = {
+        {1920, 1080, {0, 0, 1920, 1080}},  // 640 x 360 at 3
+        {2560, 1080, {0, 0, 2559, 1080}},  // 853 x 360 at 3: one column left over
+        {1280, 800, {0, 0, 1280, 800}},    // 640 x 400 at 2
+        {1366, 768, {0, 0, 1366, 768}},    // 683 x 384 at 2
+        {1000, 500, {0, 0, 1000, 500}},    // 1000 x 500 at 1
+        {600, 300, {33, 0, 533, 300}},     // 640 x 360 at 300/360: bars left and right
+        {320, 180, {0, 0, 320, 180}},      // 640 x 360 at one half, no bars
+        {641, 359, {1, 0, 639, 359}},      // 641 x 360 at 359/360: a pixel row short
+        {640, 100, {231, 0, 178, 100}},    // bars left and right
+        {500, 360, {0, 39, 500, 281}},     // bars above and below
+    };
+    for (auto& c : casos) {
+        const eng::Vec2 v{c.w, c.h};
+        EXPECT_EQ(eng::Renderer::present_rect(v, tamano_logico(v)), c.rect) << c.w << "x" << c.h;
+    }
+}
+
 TEST(Fundido, PasoPorCuadro) {
     const double mitad = 0.175;
     EXPECT_NEAR(paso_fundido(1.0 / 60, 1.0, mitad), (1.0 / 60) / mitad, 1e-12);
@@ -138,16 +172,6 @@ TEST(Fundido, PasoPorCuadro) {
     EXPECT_NEAR(paso_fundido(0.5, 2.0, mitad), 0.1 / mitad, 1e-12);
     // A frozen clock still cannot stall the cap below 0.01 of real time.
     EXPECT_NEAR(paso_fundido(1.0, 0.0, mitad), 0.0005 / mitad, 1e-12);
-}
-
-TEST(Salidas, RutasDeCaptura) {
-    EXPECT_TRUE(ruta_de_salida_valida("OUT/a.png", true));
-    EXPECT_TRUE(ruta_de_salida_valida("/tmp/e2e/shot-01.png", true));
-    EXPECT_TRUE(ruta_de_salida_valida("/tmp/capturas/", false));
-    EXPECT_FALSE(ruta_de_salida_valida("../fuera.png", true));
-    EXPECT_FALSE(ruta_de_salida_valida("/tmp/../etc/x.png", true));
-    EXPECT_FALSE(ruta_de_salida_valida("OUT/", true));
-    EXPECT_FALSE(ruta_de_salida_valida("", false));
 }
 
 }  // namespace
