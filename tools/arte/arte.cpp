@@ -25,8 +25,9 @@ bool fallar(std::string* err, int linea, const std::string& motivo) {
     return false;
 }
 
-std::optional<eng::Color> leer_hex(const std::string& s) {
-    if (s.size() != 6) return std::nullopt;
+// Six hexadecimal digits, or eight where a fourth byte (alpha) is allowed.
+std::optional<eng::Color> leer_hex(const std::string& s, bool con_alfa = false) {
+    if (s.size() != 6 && !(con_alfa && s.size() == 8)) return std::nullopt;
     for (char c : s)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
     return eng::Color::hex(s);
@@ -61,9 +62,9 @@ std::optional<Paleta> leer_paleta(const std::string& texto, std::string* err) {
             fallar(err, n, "'" + letra + "' no es una letra");
             return std::nullopt;
         }
-        const auto color = leer_hex(hex);
+        const auto color = leer_hex(hex, true);
         if (!color) {
-            fallar(err, n, "color '" + hex + "' no son seis cifras hexadecimales");
+            fallar(err, n, "color '" + hex + "' no son seis (u ocho, con alfa) cifras hexadecimales");
             return std::nullopt;
         }
         if (!p.colores.emplace(letra[0], *color).second) {

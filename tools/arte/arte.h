@@ -18,7 +18,7 @@ struct Paleta {
     std::map<char, eng::Color> colores;
 };
 
-// Reads the palette text: "letter rrggbb word" per line, "#" comments and blank lines skipped.
+// Reads the palette text: "letter rrggbb word" (or rrggbbaa for a see-through colour) per line, "#" comments and blank lines skipped.
 // On a fault returns nothing and puts "line: reason" in `err`.
 std::optional<Paleta> leer_paleta(const std::string& texto, std::string* err);
 

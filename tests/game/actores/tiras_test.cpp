@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 #include "actores/jugador.h"
 #include "engine/render/image.h"
 #include "engine/util/files.h"
 #include "engine/util/json.h"
+#include "nucleo/jornadas.h"
 
 namespace {
 
@@ -127,4 +129,32 @@ TEST(TirasDeObjetos, ItemsYArmasTienenLosCuadrosQueSeUsan) {
     // 0 slingshot, 1 whip, 3 machete.
     ASSERT_GE(armas.n, 4);
     for (int k : {0, 1, 3}) EXPECT_FALSE(caja(armas, k).empty()) << "armas frame " << k;
+}
+
+TEST(AtlasDeTiles, CadaTemaDeLaCampanaTieneSuAtlasCompleto) {
+    // 16 tiles of 32 x 32 in two rows of eight. Fill, deep and walls cover their whole cell (a
+    // hole would show the sky through the rock; only water may be see-through); the surfaces
+    // leave only their top rows for the grass against the sky; the ring tile holds the ring.
+    std::set<std::string> vistos;
+    for (const Jornada& j : JORNADAS) {
+        const std::string tema(j.tema);
+        if (!vistos.insert(tema).second) continue;
+        SCOPED_TRACE(tema);
+        const eng::Image img = eng::Image::load_png(ASSETS + "tiles/" + tema + ".png", true);
+        ASSERT_EQ(img.width(), 256);
+        ASSERT_EQ(img.height(), 64);
+        auto tile = [&](int i) { return img.sub_image({(i % 8) * 32, (i / 8) * 32, 32, 32}); };
+        for (int i : {2, 3, 4, 8, 9}) {
+            const eng::Image t = tile(i);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) ASSERT_EQ(t.get_rgba(x, y) & 0xffu, 0xffu) << "tile " << i << " at " << x << "," << y;
+        }
+        for (int i : {0, 1}) {
+            const eng::Image t = tile(i);
+            for (int y = 4; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) ASSERT_EQ(t.get_rgba(x, y) & 0xffu, 0xffu) << "tile " << i << " at " << x << "," << y;
+        }
+        EXPECT_FALSE(tile(15).used_rect().empty());
+    }
+    EXPECT_EQ(vistos.size(), 10u);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* PALETA_MINIMA = "# two colours\nk 140c1c contorno\nw ffffff brillo\n";
+const char* PALETA_MINIMA = "# three colours\nk 140c1c contorno\nw ffffff brillo\nx 3c8ce080 agua\n";
 
 arte::Paleta paleta() {
     std::string err;
@@ -50,6 +50,7 @@ TEST(ArtePaleta, RechazaLineasMalas) {
         {"1 140c1c x\n", "1: '1' no es una letra"},
         {"k 140c1 x\n", "1: color '140c1'"},
         {"k 140c1c x\nk ffffff y\n", "2: la letra 'k' ya tiene color"},
+        {"k 140c1c1 x\n", "1: color '140c1c1'"},
         {"# nada\n", "la paleta no tiene colores"},
     };
     for (const auto& [texto, motivo] : casos) {
@@ -76,7 +77,7 @@ TEST(ArteRampa, LosCuatroTonosDeUnTinte) {
 TEST(ArteFuente, LeeCabeceraYCuadrosYLosPinta) {
     std::string err;
     const std::string texto = "# a comment\n" + cabecera("tinte ff0000\n") +
-                              "--- 0\nkw.\n.2\n"
+                              "--- 0\nkwx\n.2\n"
                               "--- 1\n...\nwkk\n";
     const auto f = arte::leer_fuente(texto, paleta(), &err);
     ASSERT_TRUE(f) << err;
@@ -88,7 +89,8 @@ TEST(ArteFuente, LeeCabeceraYCuadrosYLosPinta) {
     ASSERT_EQ(img.height(), 2);
     EXPECT_EQ(img.get_rgba(0, 0), 0x140c1cffu);
     EXPECT_EQ(img.get_rgba(1, 0), 0xffffffffu);
-    EXPECT_EQ(img.get_rgba(2, 0), 0x00000000u);
+    EXPECT_EQ(img.get_rgba(2, 0), 0x3c8ce080u);  // a see-through palette colour keeps its alpha
+    EXPECT_EQ(img.get_rgba(0, 1), 0x00000000u);
     EXPECT_EQ(img.get_rgba(1, 1), 0xff0000ffu);  // tone 2 is the tint itself
     EXPECT_EQ(img.get_rgba(2, 1), 0x00000000u);  // a short row leaves the rest clear
     EXPECT_EQ(img.get_rgba(3, 1), 0xffffffffu);  // frame 1 starts at x = 3
@@ -120,7 +122,7 @@ TEST(ArteFuente, CadaFaltaDiceSuLineaYSuMotivo) {
         {"tinte rojo\n", "1: tinte necesita seis cifras"},
         {cabecera() + "--- 1\n", "5: se esperaba el cuadro 0"},
         {cabecera() + "--- 0\nkkkk\n", "6: fila de 4 letras; el ancho es 3"},
-        {cabecera() + "--- 0\nkxk\n", "6: 'x' no es una letra de la paleta"},
+        {cabecera() + "--- 0\nkzk\n", "6: 'z' no es una letra de la paleta"},
         {cabecera() + "--- 0\nk5k\n", "6: '5' no es una letra de la paleta"},
         {cabecera() + "--- 0\nkkk\n--- 1\nkkk\nkkk\n", "5: el cuadro 0 tiene 1 filas y el alto es 2"},
         {cabecera() + "--- 0\nkkk\nkkk\nkkk\n", "8: el cuadro 0 pasa del alto 2"},
