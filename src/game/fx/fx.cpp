@@ -241,9 +241,13 @@ float k_de(const Efectos::Particula& p) { return static_cast<float>(p.edad / p.d
 
 }  // namespace
 
+double Efectos::fuerza_mancha(double edad) {
+    if (edad <= MANCHA_VIDA) return 1.0;
+    return std::max(0.0, std::ceil((1.0 - (edad - MANCHA_VIDA) / MANCHA_APAGA) * 4.0) / 4.0);
+}
+
 void Efectos::_dibujar_mancha(eng::Canvas& c, const Mancha& m, double fuerza) const {
-    double a = fuerza;
-    if (m.t > MANCHA_VIDA) a *= std::ceil((1.0 - (m.t - MANCHA_VIDA) / MANCHA_APAGA) * 4.0) / 4.0;
+    const double a = fuerza * fuerza_mancha(m.t);
     if (a <= 0) return;
     const eng::Color borde = NEGRO.with_alpha(static_cast<float>(0.6 * a));
     const eng::Color cuerpo = m.c.with_alpha(static_cast<float>(m.c.a * a));

@@ -214,6 +214,8 @@ public:
     const std::vector<eng::Handle<Luz>>& luces() const { return _luces; }
     int reales() const { return _reales; }
     uint64_t cuadro() const { return _cuadro; }
+    // A stain's strength at an age: whole until 60 s, then four steps down over its last 2 s.
+    static double fuerza_mancha(double edad);
     // The fallback flash's rectangle colour now (alpha 0 while hidden).
     eng::Color destello_propio() const;
 

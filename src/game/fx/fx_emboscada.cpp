@@ -207,7 +207,8 @@ void Efectos::destello(eng::Color color, double dur) {
 void Efectos::_paso_destello(double dt) {
     if (!_capa_destello || _destello_resta <= 0) return;
     _destello_resta -= dt;
-    if (_destello_resta <= 0) {
+    if (_destello_resta <= eng::TIME_EPS) {
+        _destello_resta = 0;
         _velo->visible = false;
         return;
     }
