@@ -32,7 +32,7 @@ correr lento 60 --headless --pantalla=nada --velocidad=0 "--foto=$OUT/e.png" --f
 
 # A failed save is reported as an error and the exit code says so.
 correr sin_permiso 60 --headless --pantalla=nada --foto=/proc/no_se_puede.png --foto_cuadros=2
-[ "$RC" -ne 0 ] || fallo "sin_permiso: terminó con 0"
+[ "$RC" -eq 1 ] || fallo "sin_permiso: código $RC (debe ser 1)"
 grep -qE "^FOTO /proc/no_se_puede.png error [0-9]+$" "$OUT/sin_permiso.out" || fallo "sin_permiso: sin línea de error"
 no_tiene sin_permiso "FOTO /proc/no_se_puede.png ok"
 

@@ -72,7 +72,7 @@ inline double linear_to_db(double lin) { return lin <= 0.0 ? -200.0 : 20.0 * std
 
 // Stable 64-bit FNV-1a hash of bytes: the same on every run and machine.
 inline uint64_t stable_hash(const char* data, size_t n) {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 14695981039346656037ull;
     for (size_t i = 0; i < n; ++i) {
         h ^= static_cast<unsigned char>(data[i]);
         h *= 1099511628211ull;

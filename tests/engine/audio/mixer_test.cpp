@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -400,23 +401,35 @@ TEST(MixerThreads, GameThreadChangesPlayersWhileAnotherThreadMixes) {
         }
     });
     auto clip = square_clip(0.01);
-    int ends = 0;
-    for (int round = 0; round < 300; ++round) {
+    constexpr int ROUNDS = 300, PER_ROUND = 8;
+    // Ends are delivered by pump() on this thread; whatever the interleaving, a player's end
+    // comes at most once, and never after it was destroyed.
+    std::vector<int> ends(ROUNDS * PER_ROUND, 0);
+    for (int round = 0; round < ROUNDS; ++round) {
         std::vector<std::unique_ptr<AudioPlayer>> players;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < PER_ROUND; ++i) {
             auto& p = players.emplace_back(std::make_unique<AudioPlayer>(mixer));
-            p->set_finished_callback([&ends] { ++ends; });
+            p->set_finished_callback([&ends, k = round * PER_ROUND + i] { ++ends[k]; });
             p->set_pitch(0.5 + i * 0.25);
             p->set_volume_db(12);
             p->play(clip);
         }
-        players[static_cast<size_t>(round) % 8]->stop();
-        players[static_cast<size_t>(round + 3) % 8]->seek(0.005);
+        players[static_cast<size_t>(round) % PER_ROUND]->stop();
+        players[static_cast<size_t>(round + 3) % PER_ROUND]->seek(0.005);
         std::this_thread::yield();
         mixer.pump();
         players.clear();  // destroyed while the audio thread may be mixing them
     }
+    // One long sound at the end, so the check below also knows the other thread did mix.
+    AudioPlayer last(mixer);
+    last.set_volume_db(12);
+    last.play(square_clip(5.0));
+    for (int i = 0; i < 2000 && loudest.load() < 0.5f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
     audio.join();
+    last.stop();
+    mixer.pump();
+    for (size_t k = 0; k < ends.size(); ++k) ASSERT_LE(ends[k], 1) << "player " << k;
+    EXPECT_GT(loudest.load(), 0.5f) << "nothing was mixed";
     EXPECT_LE(loudest.load(), ceiling_linear(-1.0));
 }

@@ -133,6 +133,9 @@ TEST(Random, SeededSequencesRepeatAndRangesHold) {
         EXPECT_GE(f, 0.0);
         EXPECT_LT(f, 1.0);
     }
-    EXPECT_EQ(stable_hash("abc", 3), stable_hash("abc", 3));
+    // The published FNV-1a 64-bit test vectors.
+    EXPECT_EQ(stable_hash("", 0), 0xcbf29ce484222325ull);
+    EXPECT_EQ(stable_hash("a", 1), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(stable_hash("foobar", 6), 0x85944171f73967e8ull);
     EXPECT_NE(stable_hash("abc", 3), stable_hash("abd", 3));
 }

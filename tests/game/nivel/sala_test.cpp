@@ -2,6 +2,8 @@
 // checkpoint, exits, death with and without story screens, the retry, the arena and the pause.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/nivel/ayuda_nivel.h"
 #include "engine/util/log.h"
 
@@ -77,40 +79,50 @@ TEST_F(Sala, SalaDePruebaSoloUnaVezYJefeCadaVez) {
     EXPECT_EQ(nivel_->estado, "cine");
 }
 
-TEST_F(Sala, PuasHierenSoloDentroDeSuCaja) {
-    abrir();
-    const int hp = G.hp;
-    poner({PUAS.x, 140});  // above the spikes' box (its top is 14 px into the cell)
-    cuadros(1);
-    EXPECT_EQ(G.hp, hp);
-    poner(PUAS);
-    cuadros(1);
-    EXPECT_EQ(G.hp, hp - Nivel::DANO_PUAS);
-    EXPECT_TRUE(nivel_->congelado());
-}
-
-TEST_F(Sala, LiquidoHundeOchoPixelesPorEncimaDeLosPies) {
-    G.sala = 1;
-    abrir();
-    const int hp = G.hp;
-    poner({336, 130});  // 8 px above the feet is still above the water
-    cuadros(1);
-    EXPECT_EQ(G.hp, hp);
-    poner({336, 141});
-    cuadros(1);
-    EXPECT_EQ(G.hp, hp - 3);
-    EXPECT_EQ(heroe()->position, eng::Vec2(80, 128));  // back on his last safe ground
-    EXPECT_NEAR(nivel_->opacidad_telon(), 0.9, 1e-9);
-}
-
-TEST_F(Sala, CaerFueraDelMapaCuestaTres) {
-    G.sala = 1;
-    abrir();
-    const int hp = G.hp;
-    poner({624, 192 + 41});
-    cuadros(1);
-    EXPECT_EQ(G.hp, hp - 3);
-    EXPECT_FALSE(heroe()->muerto);
+// What hurts by touch: the spikes only inside their box, liquid from 8 px above the feet (back
+// to the last safe ground behind the curtain), and a fall out of the map. None of them kills
+// from full health.
+TEST_F(Sala, PuasLiquidoYCaidaHierenDondeDeben) {
+    struct Caso {
+        const char* que;
+        int sala;
+        std::optional<eng::Vec2> a_salvo;  // a point just outside the harm
+        eng::Vec2 dentro;
+        int dano;
+        bool congela;                      // the hit-stop of a spike
+        std::optional<eng::Vec2> vuelve;   // where the hero is put back
+        double telon;                      // the curtain's opacity after it, -1: not checked
+    } casos[] = {
+        {"púas", 0, eng::Vec2{PUAS.x, 140}, PUAS, Nivel::DANO_PUAS, true, std::nullopt, -1},
+        {"líquido", 1, eng::Vec2{336, 130}, {336, 141}, 3, false, eng::Vec2{80, 128}, 0.9},
+        {"fuera del mapa", 1, std::nullopt, {624, 192 + 41}, 3, false, std::nullopt, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        TearDown();
+        SetUp();
+        G.sala = c.sala;
+        abrir();
+        const int hp = G.hp;
+        if (c.a_salvo) {
+            poner(*c.a_salvo);
+            cuadros(1);
+            EXPECT_EQ(G.hp, hp);
+        }
+        poner(c.dentro);
+        cuadros(1);
+        EXPECT_EQ(G.hp, hp - c.dano);
+        EXPECT_FALSE(heroe()->muerto);
+        if (c.congela) {
+            EXPECT_TRUE(nivel_->congelado());
+        }
+        if (c.vuelve) {
+            EXPECT_EQ(heroe()->position, *c.vuelve);
+        }
+        if (c.telon >= 0) {
+            EXPECT_NEAR(nivel_->opacidad_telon(), c.telon, 1e-9);
+        }
+    }
 }
 
 TEST_F(Sala, CapillaFijaElPuntoYSinObjetosCura) {
@@ -258,7 +270,9 @@ TEST_F(Sala, ArenaConJefeMercedTrasDosMuertes) {
     for (const auto& p : pedidos_)
         if (p.tipo == "recogible" && p.datos.value("que", "") == "arepa") {
             arepa = true;
-            EXPECT_FLOAT_EQ(p.pos.x, std::max(hx - 64, 56.0f));
+            // He stands near x = 183, well inside the arena (32 to 800): no clamp applies.
+            EXPECT_GT(hx, 150.0f);
+            EXPECT_FLOAT_EQ(p.pos.x, hx - 64);
             EXPECT_FLOAT_EQ(p.pos.y, 128);
             EXPECT_EQ(p.datos["merced"], true);
         }

@@ -4,6 +4,7 @@
 
 #include "nucleo/acciones.h"
 #include "game/nucleo/ayuda.h"
+#include "engine/app/app.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
 #include "engine/util/log.h"
@@ -42,34 +43,40 @@ TEST_F(Raiz, DatosYPantallaDeLaLineaDeOrdenes) {
     EXPECT_EQ(G.superadas, 3);
 }
 
-TEST_F(Raiz, PantallaAusenteVaAlTitulo) {
-    con_componentes({"pantallas/titulo"});
-    testing::internal::CaptureStdout();
-    Main* m = arrancar({"--pantalla=nada"});
-    std::string salida = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(salida, "pantalla no disponible: nada\n");
-    EXPECT_EQ(m->nombre_actual, "titulo");
-    EXPECT_FALSE(arbol_->quit_requested());
-}
-
-TEST_F(Raiz, SinTituloLaImagenQuedaVacia) {
-    testing::internal::CaptureStdout();
-    Main* m = arrancar();
-    cuadros(3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "pantalla no disponible: apertura\npantalla no disponible: titulo\n");
-    EXPECT_FALSE(m->actual);
-    EXPECT_FALSE(arbol_->quit_requested());
-}
-
-TEST_F(Raiz, PantallaAusenteTerminaUnaCorridaAutomatica) {
-    con_componentes({"pantallas/titulo"});
-    testing::internal::CaptureStdout();
-    arrancar({"--auto", "--pantalla=nada"});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "pantalla no disponible: nada\n");
-    EXPECT_TRUE(arbol_->quit_requested());
-    EXPECT_EQ(arbol_->exit_code(), 1);
-    EXPECT_TRUE(creadas_.empty());
+// A screen that is not built: the title takes its place; without a title the picture stays
+// empty; an automatic run ends with exit code 1 instead.
+TEST_F(Raiz, PantallaAusente) {
+    struct Caso {
+        const char* nombre;
+        bool con_titulo;
+        std::vector<std::string> args;
+        std::string salida;
+        std::string actual;  // the screen shown, empty for none
+        bool termina;
+    } casos[] = {
+        {"va al título", true, {"--pantalla=nada"}, "pantalla no disponible: nada\n", "titulo", false},
+        {"sin título", false, {}, "pantalla no disponible: apertura\npantalla no disponible: titulo\n", "", false},
+        {"corrida automática", true, {"--auto", "--pantalla=nada"}, "pantalla no disponible: nada\n", "", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        creadas_.clear();
+        if (c.con_titulo) con_componentes({"pantallas/titulo"});
+        testing::internal::CaptureStdout();
+        Main* m = arrancar(c.args);
+        if (!c.termina) cuadros(3);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.salida);
+        if (!c.termina) {
+            EXPECT_EQ(m->actual ? m->nombre_actual : std::string(), c.actual);
+        }
+        EXPECT_EQ(arbol_->quit_requested(), c.termina);
+        if (c.termina) {
+            EXPECT_EQ(arbol_->exit_code(), 1);
+            EXPECT_TRUE(creadas_.empty());
+        }
+    }
 }
 
 TEST_F(Raiz, CambioConFundido) {
@@ -254,18 +261,19 @@ protected:
     std::string ruta() const { return archivo("avance.json"); }
 };
 
-TEST_F(Avance, DiasGanadosSinArchivo) {
-    G.superadas = 2;
-    Main* m = arrancar({});
-    EXPECT_TRUE(m->hay_partida());
-    EXPECT_FALSE(m->avance.prologo_visto);  // only a progress file lets won days set the flags
-}
-
-TEST_F(Avance, DiasGanadosConArchivo) {
-    eng::files::write_atomic(ruta(), "{}");
-    G.superadas = 2;
-    Main* m = arrancar({});
-    EXPECT_TRUE(m->avance.empezada && m->avance.prologo_visto);
+// Won days make a game to continue; only a progress file lets them set the story flags.
+TEST_F(Avance, DiasGanados) {
+    for (bool con_archivo : {false, true}) {
+        SCOPED_TRACE(con_archivo ? "con archivo" : "sin archivo");
+        TearDown();
+        SetUp();
+        if (con_archivo) eng::files::write_atomic(ruta(), "{}");
+        G.superadas = 2;
+        Main* m = arrancar({});
+        EXPECT_TRUE(m->hay_partida());
+        EXPECT_EQ(m->avance.empezada, con_archivo);
+        EXPECT_EQ(m->avance.prologo_visto, con_archivo);
+    }
 }
 
 TEST_F(Avance, LecturaEscrituraYArchivoDanado) {
@@ -298,6 +306,37 @@ TEST_F(Avance, SinPersistenciaNadaSeEscribe) {
     m->avance_nuevo();
     EXPECT_TRUE(m->avance.empezada);
     EXPECT_FALSE(eng::files::exists(ruta()));
+}
+
+}  // namespace
+
+namespace {
+
+// Story screens photograph their moments through the root node: the pictures are numbered in
+// call order across one frame, and a folder that cannot be written only loses the pictures.
+class Capturas : public Escena {};
+
+TEST_F(Capturas, NumeradasEnOrdenYUnFalloSeIgnora) {
+    con_todas_las_pantallas();
+    eng::App app(eng::parse_app_args({"--headless"}));
+    ASSERT_TRUE(app.init(eng::AppConfig{}));
+    Main* m = app.tree().root()->make_child<Main>(std::vector<std::string>{});
+    app.frame();
+    G.debug.capturas = archivo("fotos");
+    m->capturar("inicio");
+    m->capturar("golpe");
+    app.frame();
+    EXPECT_TRUE(eng::files::exists(archivo("fotos/pantalla_01_inicio.png")));
+    EXPECT_TRUE(eng::files::exists(archivo("fotos/pantalla_02_golpe.png")));
+
+    // A folder under a plain file cannot be made: the run goes on without the picture.
+    ASSERT_TRUE(eng::files::write_atomic(archivo("tapon"), "x"));
+    G.debug.capturas = archivo("tapon/fotos");
+    m->capturar("fin");
+    app.frame();
+    app.frame();
+    EXPECT_FALSE(eng::files::exists(archivo("tapon/fotos")));
+    EXPECT_FALSE(app.tree().quit_requested());
 }
 
 }  // namespace

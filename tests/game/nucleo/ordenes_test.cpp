@@ -165,13 +165,21 @@ TEST(Ventana, RectanguloDelCuadro) {
 }
 
 TEST(Fundido, PasoPorCuadro) {
-    const double mitad = 0.175;
-    EXPECT_NEAR(paso_fundido(1.0 / 60, 1.0, mitad), (1.0 / 60) / mitad, 1e-12);
-    // A long frame counts for at most 0.05 s of real time, scaled.
-    EXPECT_NEAR(paso_fundido(0.5, 1.0, mitad), 0.05 / mitad, 1e-12);
-    EXPECT_NEAR(paso_fundido(0.5, 2.0, mitad), 0.1 / mitad, 1e-12);
-    // A frozen clock still cannot stall the cap below 0.01 of real time.
-    EXPECT_NEAR(paso_fundido(1.0, 0.0, mitad), 0.0005 / mitad, 1e-12);
+    // Worked by hand with a quarter-second half fade: a frame counts for at most 0.05 s of
+    // real time (scaled), and a frozen clock still counts 0.01 of that cap.
+    struct Caso {
+        double delta, escala, paso;
+    } casos[] = {
+        {0.01, 1.0, 0.04},   // a short frame counts whole
+        {0.5, 1.0, 0.2},     // a long one counts 0.05 s
+        {0.5, 2.0, 0.4},     // twice as fast, 0.1 s
+        {0.02, 0.5, 0.08},   // under the halved cap of 0.025 s
+        {0.04, 0.5, 0.1},    // over it
+        {1.0, 0.0, 0.002},   // frozen: 0.0005 s
+    };
+    for (const Caso& c : casos)
+        EXPECT_NEAR(paso_fundido(c.delta, c.escala, 0.25), c.paso, 1e-12) << c.delta << " x" << c.escala;
+    EXPECT_NEAR(paso_fundido(1.0 / 60, 1.0, 0.175), 0.095238095238, 1e-9);
 }
 
 }  // namespace

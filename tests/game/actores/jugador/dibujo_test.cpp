@@ -1,5 +1,7 @@
 // The hero's looks: the hand pose read from the rope strip, the animation choice with every
 // strip missing, the invulnerability blink and the victory pose.
+#include <set>
+
 #include "game/ui/lienzo_prueba.h"
 #include "engine/render/image.h"
 #include "game/actores/jugador/escena_jugador.h"
@@ -76,12 +78,14 @@ TEST(JugadorDibujo, BlinksWhileInvulnerableButNeverWhenDead) {
     Escena e("llano");
     ASSERT_TRUE(e.asentar());
     e.j->herir(1, 0);
-    // After step n, (66 - n) / 60 s are left: dimmed when the whole part of that x 18, worked
-    // out exactly, is odd. Counted on summed deltas, the boundaries at 1/6 s multiples would
-    // otherwise land a step off.
+    // After step n, r = 66 - n steps (r / 60 s) are left: dimmed when the whole part of r x 0.3
+    // is odd, worked out by hand into these values of r. Counted on summed deltas, the
+    // boundaries at 1/6 s multiples would otherwise land a step off.
+    const std::set<int> tenues = {4,  5,  6,  10, 11, 12, 13, 17, 18, 19, 24, 25, 26, 30, 31, 32,
+                                  33, 37, 38, 39, 44, 45, 46, 50, 51, 52, 53, 57, 58, 59, 64, 65};
     for (int n = 1; n <= 66; ++n) {
         e.paso();
-        const bool tenue = (3 * (66 - n) / 10) % 2 == 1;
+        const bool tenue = tenues.count(66 - n) > 0;
         EXPECT_EQ(e.j->spr->modulate.a, tenue ? Jugador::OPACIDAD_PARPADEO : 1.0f) << "step " << n;
     }
 
@@ -129,8 +133,12 @@ TEST(JugadorDibujo, BlanketBlinksOnlyInItsLastThreeTenths) {
             if (!e.j->planeando()) continue;
             ++n;
             // Less than 0.3 s left from 0.9 s on; then hidden where the whole part of the glide
-            // time x 20 is odd.
-            const bool oculta = 10 * n > 9 * por_segundo && (20 * n / por_segundo) % 2 == 1;
+            // time x 20 is odd: from 0.95 s to 1.0, 1.05 to 1.1 and 1.15 to 1.2, worked out here
+            // into the gliding steps of each rate.
+            const bool oculta =
+                por_segundo == 60
+                    ? ((n >= 57 && n <= 59) || (n >= 63 && n <= 65) || (n >= 69 && n <= 71))
+                    : ((n >= 114 && n <= 119) || (n >= 126 && n <= 131) || (n >= 138 && n <= 143));
             EXPECT_EQ(se_ve(), !oculta) << "glide step " << n;
         }
         EXPECT_EQ(n, todos);

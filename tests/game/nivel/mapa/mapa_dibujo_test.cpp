@@ -102,16 +102,17 @@ TEST_F(MapaDibujo, GroundTilesFollowNeighboursAndDepth) {
     Mapa& m = *e.mapa;
     ASSERT_TRUE(m.hay_atlas());
     const std::vector<int> profundidad = {1, 2, 3, 4, 255, 4, 3, 2, 1};
+    // The variants worked out from the cells' hashes: row 1 hashes odd (surface A); rows 2 and 8
+    // hash to multiples of 3 (fill B), rows 3 and 7 do not (fill A).
+    const std::vector<int> tiles = {Mapa::TI_SUELO_A,   Mapa::TI_RELLENO_B, Mapa::TI_RELLENO_A,
+                                    Mapa::TI_PROFUNDO,  Mapa::TI_PROFUNDO,  Mapa::TI_PROFUNDO,
+                                    Mapa::TI_RELLENO_A, Mapa::TI_RELLENO_B, Mapa::TI_TECHO};
     for (int y = 1; y <= 9; ++y) {
         EXPECT_EQ(m.profundidad({1, y}), profundidad[y - 1]) << y;
-        const int64_t h = Mapa::hash_celda(1, y);
-        int esperado;
-        if (y == 1) esperado = h % 2 == 0 ? Mapa::TI_SUELO_B : Mapa::TI_SUELO_A;
-        else if (y == 9) esperado = Mapa::TI_TECHO;
-        else if (y >= 4 && y <= 6) esperado = Mapa::TI_PROFUNDO;
-        else esperado = h % 3 == 0 ? Mapa::TI_RELLENO_B : Mapa::TI_RELLENO_A;
-        EXPECT_EQ(tile_en(m, {1, y}), esperado) << "row " << y;
+        EXPECT_EQ(tile_en(m, {1, y}), tiles[y - 1]) << "row " << y;
     }
+    EXPECT_EQ(Mapa::hash_celda(1, 1), 1586519383);
+    EXPECT_EQ(Mapa::hash_celda(1, 2), 1576639734);
     EXPECT_EQ(Mapa::hash_celda(0, 0), 1540483477);
     EXPECT_EQ(Mapa::hash_celda(1, 0), 1605836232);
     EXPECT_EQ(Mapa::hash_celda(5, 3), 1319562649);
@@ -143,9 +144,8 @@ TEST_F(MapaDibujo, SymbolTilesAndWallBackdrop) {
                                            {{6, 0}, Mapa::TI_BLOQUE},
                                            {{0, 0}, -1}})
         EXPECT_EQ(tile_en(m, c.c), c.tile) << c.c.x;
-    // The wall tile of ":" itself shows its hash variant.
-    const int64_t h = Mapa::hash_celda(1, 0);
-    EXPECT_EQ(tile_en(m, {1, 0}), h % 5 == 0 ? Mapa::TI_PARED_B : Mapa::TI_PARED_A);
+    // The wall tile of ":" itself shows its hash variant: 1605836232 is not a multiple of 5.
+    EXPECT_EQ(tile_en(m, {1, 0}), Mapa::TI_PARED_A);
 }
 
 TEST_F(MapaDibujo, FlatColoursWithoutAtlas) {
@@ -357,10 +357,11 @@ TEST_F(MapaDibujo, HeadlessFrameDrawsGroundAndLiquidOverActors) {
         });
         ASSERT_EQ(img.width(), 640);
         const bool con_atlas = *tema != 0;
-        const eng::Color superficie = con_atlas ? color_tile(Mapa::hash_celda(0, 9) % 2 == 0 ? 1 : 0) : Mapa::COL_PASTO;
+        // Both surface cells below hash even: surface variant B.
+        const eng::Color superficie = con_atlas ? color_tile(Mapa::TI_SUELO_B) : Mapa::COL_PASTO;
         EXPECT_TRUE(igual(img.get_pixel(10, 9 * T + 2), superficie, 2)) << tema;
         const eng::Color bajo_liquido =
-            con_atlas ? color_tile(Mapa::hash_celda(5, 10) % 2 == 0 ? 1 : 0) : Mapa::COL_PASTO;
+            con_atlas ? color_tile(Mapa::TI_SUELO_B) : Mapa::COL_PASTO;
         EXPECT_TRUE(igual(img.get_pixel(5 * T + 10, 10 * T + 2), bajo_liquido, 2)) << tema << ": ground under liquid";
         EXPECT_TRUE(igual(img.get_pixel(5 * T + 10, 9 * T + 20),
                           con_atlas ? color_tile(Mapa::TI_LIQ_B) : Mapa::COL_LIQUIDO, 2))
