@@ -8,6 +8,9 @@
 #include <string>
 
 #include "actores/jugador.h"
+#include "actores/objetos/arte.h"
+#include "actores/objetos/tiro.h"
+#include "arte.h"
 #include "engine/render/image.h"
 #include "engine/util/files.h"
 #include "engine/util/json.h"
@@ -157,4 +160,30 @@ TEST(AtlasDeTiles, CadaTemaDeLaCampanaTieneSuAtlasCompleto) {
         EXPECT_FALSE(tile(15).used_rect().empty());
     }
     EXPECT_EQ(vistos.size(), 10u);
+}
+
+TEST(PaletaCompartida, LasLetrasYLosTonosDelCodigoSonLosDelArchivo) {
+    // The pixel makers draw with PALETA and Tiro::rampa at run time; the strips are built from
+    // the palette file and the builder's ramp. A letter or a tone that differs between the two
+    // would change a picture when it moves between code and a strip.
+    const auto texto = eng::files::read_text(std::string(EVA_TEST_DIR) + "/../tools/arte/paleta.txt");
+    ASSERT_TRUE(texto);
+    std::string err;
+    const auto pal = arte::leer_paleta(*texto, &err);
+    ASSERT_TRUE(pal) << err;
+    for (const LetraPaleta& l : PALETA) {
+        ASSERT_TRUE(pal->colores.count(l.letra)) << l.letra;
+        EXPECT_EQ(pal->colores.at(l.letra), l.color) << l.letra;
+    }
+    for (const eng::Color c : {eng::Color::hex("e03c28"), eng::Color::hex("3c8ce0"), eng::Color::hex("9aa6b6"),
+                               eng::Color{0.5f, 0.5f, 0.5f, 0.5f}}) {
+        const auto a = arte::rampa(c);
+        const auto b = Tiro::rampa(c);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(a[i].r, b[i].r, 1e-5);
+            EXPECT_NEAR(a[i].g, b[i].g, 1e-5);
+            EXPECT_NEAR(a[i].b, b[i].b, 1e-5);
+            EXPECT_NEAR(a[i].a, b[i].a, 1e-5);
+        }
+    }
 }
