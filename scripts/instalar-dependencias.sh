@@ -6,6 +6,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   python3 python3-fonttools
+  xvfb xdotool imagemagick
   python3-numpy
 )
 missing=()

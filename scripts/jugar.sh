@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/instalar-dependencias.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEVA_TESTS=OFF -DEVA_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc 2>/dev/null || echo 4)" --target evaristeo
-# Until the title menu exists, a plain start goes straight to the first day.
-if [ $# -eq 0 ]; then set -- --jornada=1; fi
+# Without arguments the game starts plainly, at the title menu, and saves the player's
+# progress; any argument of the game's own is a test run that saves nothing.
 exec build/evaristeo "$@"

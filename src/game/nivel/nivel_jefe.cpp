@@ -279,8 +279,10 @@ void Nivel::terminar_jornada() {
         G.jornada_superada();
         return;
     }
+    // Without the story screens the won day is saved here, as the verse's road would.
     G.superadas = std::max(G.superadas, G.jornada);
     G.hp = G.hp_max();
+    G.guardar();
     eng::out(eng::strf("jornada %d superada", G.jornada));
     if (G.jornada >= JORNADA_MAX) {
         if (G.debug.auto_) {

@@ -2,9 +2,12 @@
 // checkpoint, exits, death with and without story screens, the retry, the arena and the pause.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "game/nivel/ayuda_nivel.h"
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 namespace {
@@ -228,6 +231,24 @@ TEST_F(Sala, ArenaSinJefeSeDaPorVencidaYLaJornadaTermina) {
     EXPECT_EQ(G.jornada, 1);
     EXPECT_EQ(G.sala, 0);
     EXPECT_EQ(G.superadas, 0);
+}
+
+TEST_F(Sala, LaJornadaGanadaSeGuardaSinPantallasDeHistoria) {
+    char plantilla[] = "/tmp/eva_sala_XXXXXX";
+    const std::string dir = ::mkdtemp(plantilla);
+    eng::files::set_user_dir(dir);
+    G.persistir = true;
+    G.superadas = 3;
+    G.sala = 2;
+    testing::internal::CaptureStdout();
+    abrir();
+    hasta([&] { return nivel_->estado == "transicion"; });
+    testing::internal::GetCapturedStdout();
+    auto txt = eng::files::read_text(dir + "/partida.json");
+    ASSERT_TRUE(txt) << "the won day was not saved";
+    EXPECT_EQ(eng::jsonu::parse(*txt)["superadas"], 3);
+    eng::files::set_user_dir("");
+    std::filesystem::remove_all(dir);
 }
 
 // The boss comes from the registry by a plain name only: a name that spells a path never
