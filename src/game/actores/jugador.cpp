@@ -44,6 +44,7 @@ Jugador::~Jugador() = default;
 void Jugador::_enter_tree() {
     mundo_fisico_ = &tree()->physics();
     cuerpo_ = mundo_fisico_->add_body(eng::BodyKind::Kinematic, position, id(), CAPA, mascara_);
+    _pos_cuerpo = position;
     mundo_fisico_->add_shape(cuerpo_, FORMA);
 }
 
@@ -90,13 +91,21 @@ void Jugador::mover_y_chocar(eng::Vec2 desplazamiento) {
         position += desplazamiento;
         return;
     }
-    if (w->position(cuerpo_) != position) w->set_position(cuerpo_, position);
+    _sincronizar_cuerpo(*w);
     w->move_and_collide(cuerpo_, desplazamiento);
-    position = w->position(cuerpo_);
+    position = _pos_cuerpo = w->position(cuerpo_);
+}
+
+void Jugador::_sincronizar_cuerpo(eng::PhysicsWorld& w) {
+    // A node moved by someone else (a reset, a test, a cutscene) takes the body with it; else
+    // the body may have been carried by a moving platform since the last move, and the node
+    // follows it.
+    if (position != _pos_cuerpo) w.set_position(cuerpo_, position);
+    else position = w.position(cuerpo_);
 }
 
 void Jugador::_colocar(eng::Vec2 pos) {
-    position = pos;
+    position = _pos_cuerpo = pos;
     if (eng::PhysicsWorld* w = _fisica()) w->set_position(cuerpo_, pos);
 }
 
@@ -104,12 +113,12 @@ void Jugador::_colocar(eng::Vec2 pos) {
 void Jugador::_mover(double dt) {
     eng::PhysicsWorld* w = _fisica();
     if (!w) return;
-    if (w->position(cuerpo_) != position) w->set_position(cuerpo_, position);
+    _sincronizar_cuerpo(*w);
     eng::MoverSettings ajustes;
     ajustes.floor_snap_length = AJUSTE_SUELO;
     const eng::SlideResult r = w->move_and_slide(cuerpo_, velocity, static_cast<float>(dt), ajustes);
     velocity = r.velocity;
-    position = w->position(cuerpo_);
+    position = _pos_cuerpo = w->position(cuerpo_);
 }
 
 void Jugador::_plataformas(bool chocan) {

@@ -271,6 +271,7 @@ private:
     void _estirar(eng::Vec2 escala, double dur);
     void _aplicar_estiramiento(double dt);
     void _colocar(eng::Vec2 pos);
+    void _sincronizar_cuerpo(eng::PhysicsWorld& w);
     void _cortar_acciones();
     void _fin_cine() { _cine = false; }
     int _entrada_x() const;
@@ -321,6 +322,7 @@ private:
     eng::BodyId cuerpo_ = eng::NO_BODY;
     eng::PhysicsWorld* mundo_fisico_ = nullptr;
     uint32_t mascara_ = CAPA_TERRENO | CAPA_PLATAFORMAS;
+    eng::Vec2 _pos_cuerpo;  // where the node stood when it last matched its body
 
     // ---- inputs ----
     std::array<double, BUFERES.size()> _buf{};

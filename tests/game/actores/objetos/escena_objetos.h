@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "actores/objetos/objetos.h"
 #include "actores/objetos/peligro.h"
 #include "actores/objetos/tiro.h"
 #include "fx/fx.h"
@@ -76,6 +77,7 @@ protected:
         eng::files::set_resource_root(FIX_OBJETOS);
         componentes::registrar(comp::TIRO, [] { return std::make_unique<Tiro>(); });
         componentes::registrar(comp::PELIGRO, [] { return std::make_unique<Peligro>(); });
+        componentes::registrar(comp::OBJETOS, [] { return std::make_unique<Objetos>(); });
         componentes::registrar(comp::RELATOS, [this] { return std::make_unique<RelatosContados>(&armas_); });
         instalar_snd(std::make_unique<SonidoGrabado>(&oidos_));
         fx_ = arbol_->root()->add_child(std::make_unique<FxGrabado>());
