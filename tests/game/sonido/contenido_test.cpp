@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "nucleo/jornadas.h"
+#include "sonido/snd.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,14 +32,14 @@ const std::set<std::string> EFECTOS = {
     "rooster",   "sangre",    "select",     "text",     "thunder",   "verse",       "whistle",
 };
 
-struct Sonido {
+struct Archivo {
     bool abierto = false;
     SF_INFO info{};
     std::vector<float> mono;  // channels averaged
 };
 
-Sonido leer(const std::string& ruta) {
-    Sonido s;
+Archivo leer(const std::string& ruta) {
+    Archivo s;
     SNDFILE* f = sf_open(ruta.c_str(), SFM_READ, &s.info);
     if (!f) return s;
     std::vector<float> todo(static_cast<size_t>(s.info.frames * s.info.channels));
@@ -72,7 +75,7 @@ double rms(const std::vector<float>& x, size_t desde = 0, size_t hasta = SIZE_MA
 TEST(ContenidoSonido, CadaEfectoEsUnWavLimpio) {
     for (const std::string& nombre : EFECTOS) {
         SCOPED_TRACE(nombre);
-        const Sonido s = leer(AUDIO + nombre + ".wav");
+        const Archivo s = leer(AUDIO + nombre + ".wav");
         ASSERT_TRUE(s.abierto) << "falta o no se lee assets/audio/" << nombre << ".wav";
         EXPECT_EQ(s.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         EXPECT_EQ(s.info.channels, 1);
@@ -112,6 +115,96 @@ TEST(ContenidoSonido, ElCodigoSoloPideEfectosQueExisten) {
         EXPECT_TRUE(EFECTOS.count(n)) << "el código pide el efecto desconocido '" << n << "'";
         EXPECT_TRUE(fs::exists(AUDIO + n + ".wav")) << n;
     }
+}
+
+// ---------------------------------------------------------------- music
+
+constexpr double SONORIDAD_DB = -21.0;  // every track's mean level (RMS of the whole track)
+constexpr double TECHO_DB = -1.0;       // the master limiter's ceiling
+
+// The fixed tracks. Where the game relays one name to another, either file will do.
+struct PistaFija {
+    std::vector<std::string> nombres;
+    bool bucle;
+};
+const std::vector<PistaFija> PISTAS = {
+    {{"cancion_j01"}, true}, {{"cancion_j02"}, true}, {{"cancion_j03"}, true}, {{"cancion_j04"}, true},
+    {{"cancion_j05"}, true}, {{"cancion_j06"}, true}, {{"cancion_j07"}, true}, {{"cancion_j08"}, true},
+    {{"cancion_j09"}, true}, {{"cancion_j10"}, true}, {{"level_sabana"}, true}, {{"level_monte"}, true},
+    {{"level_pueblo"}, true}, {{"title"}, true},       {{"boss"}, true},        {{"final_boss"}, true},
+    {{"story", "musica_relato"}, true}, {{"gameover", "musica_derrota"}, false},
+    {{"ending", "cancion_cierre"}, true},
+};
+
+std::string buscar(const std::vector<std::string>& nombres) {
+    for (const std::string& n : nombres)
+        if (fs::exists(AUDIO + n + ".ogg")) return n;
+    return {};
+}
+
+// The largest step between two neighbouring samples that the music itself takes often (the
+// 99.9th percentile).
+double paso_tipico(const std::vector<float>& x) {
+    std::vector<double> d;
+    d.reserve(x.size());
+    for (size_t i = 1; i < x.size(); ++i) d.push_back(std::fabs(x[i] - x[i - 1]));
+    auto k = d.begin() + static_cast<long>(static_cast<double>(d.size()) * 0.999);
+    std::nth_element(d.begin(), k, d.end());
+    return *k;
+}
+
+TEST(ContenidoSonido, CadaPistaFijaSuenaEntera) {
+    for (const PistaFija& p : PISTAS) {
+        SCOPED_TRACE(p.nombres.front());
+        const std::string nombre = buscar(p.nombres);
+        ASSERT_FALSE(nombre.empty()) << "falta assets/audio/" << p.nombres.front() << ".ogg";
+        const Archivo s = leer(AUDIO + nombre + ".ogg");
+        ASSERT_TRUE(s.abierto);
+        EXPECT_EQ(s.info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+        EXPECT_EQ(s.info.channels, 1);
+        EXPECT_EQ(s.info.samplerate, 48000);
+        const double largo = static_cast<double>(s.info.frames) / s.info.samplerate;
+        EXPECT_GE(largo, p.bucle ? 60.0 : 10.0);
+        EXPECT_LE(largo, 120.0);
+        // One loudness for all; the peak under the limiter, which music alone never reaches.
+        EXPECT_NEAR(db(rms(s.mono)), SONORIDAD_DB, 1.0);
+        EXPECT_LT(db(pico(s.mono)), TECHO_DB);
+        if (p.bucle) {
+            // End to start: the step across the joint is no bigger than the music's own steps,
+            // and the start already carries what rings at the end. A pass cut out of a single
+            // rendering fails here: it starts 15 to 30 dB quieter than it ends, the tails of its
+            // last notes chopped off at the joint.
+            const std::vector<float>& x = s.mono;
+            const size_t n = x.size();
+            const size_t ms5 = 240;
+            EXPECT_LE(std::fabs(x[0] - x[n - 1]), 2.0 * paso_tipico(x)) << "la vuelta salta";
+            EXPECT_GE(db(rms(x, 0, ms5)), db(rms(x, n - ms5)) - 4.0) << "la vuelta corta lo que suena";
+        } else {
+            // Played once: it starts from silence and fades out to silence.
+            EXPECT_LT(std::fabs(s.mono.front()), 1e-3f);
+            EXPECT_LT(db(rms(s.mono, s.mono.size() - 2400)), -60.0);
+        }
+    }
+}
+
+// The days' songs and their fallbacks come from the campaign table, the menus' music from the
+// service, a room's own music from its level file: each names a track that is there.
+TEST(ContenidoSonido, LaMusicaQuePideElJuegoExiste) {
+    std::vector<std::string> pedidas = {Sonido::TEMA, Sonido::TEMA_RESPALDO};
+    for (const Jornada& j : JORNADAS) {
+        pedidas.emplace_back(j.musica);
+        pedidas.emplace_back(j.musica_respaldo);
+    }
+    const std::regex sala(R"(musica=([a-z0-9_]+))");
+    for (const auto& e : fs::directory_iterator(RAIZ + "/data/niveles")) {
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string texto = ss.str();
+        for (std::sregex_iterator it(texto.begin(), texto.end(), sala), fin; it != fin; ++it)
+            pedidas.push_back((*it)[1].str());
+    }
+    for (const std::string& n : pedidas) EXPECT_TRUE(fs::exists(AUDIO + n + ".ogg")) << n;
 }
 
 }  // namespace
