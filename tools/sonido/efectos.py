@@ -32,7 +32,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_OUTPUT = os.path.join(ROOT, "assets", "audio")
 
 SR = 48000
-PICO_DB = -3.0        # the peak of every effect
+PICO_DB = -6.0        # the peak of every effect
 FADE_IN = 0.0015      # seconds of the fade at the start (keeps transients, kills the click)
 FADE_OUT = 0.012      # and at the end
 SILENCIO_DB = -66.0   # trailing samples below this are trimmed before the end fade

@@ -83,8 +83,9 @@ TEST(ContenidoSonido, CadaEfectoEsUnWavLimpio) {
         const double largo = static_cast<double>(s.info.frames) / s.info.samplerate;
         EXPECT_GT(largo, 0.02);
         EXPECT_LT(largo, 4.0);
-        // Peak-normalised to -3 dBFS: heard, and 2 dB under the limiter before the game's gains.
-        EXPECT_NEAR(db(pico(s.mono)), -3.0, 0.1);
+        // Peak-normalised to -6 dBFS: 5 dB under the limiter's ceiling before the game's gains,
+        // room for a few effects at once.
+        EXPECT_NEAR(db(pico(s.mono)), -6.0, 0.1);
         EXPECT_GT(db(rms(s.mono)), -36.0) << "casi en silencio";
         // Starts and ends on silence: a sound cut open or shut clicks.
         const size_t ms = 48;
