@@ -241,38 +241,80 @@ float k_de(const Efectos::Particula& p) { return static_cast<float>(p.edad / p.d
 
 }  // namespace
 
+namespace {
+
+// Lays a rectangle of colour c over an image ("over" compositing): what the renderer's
+// blending does, so a picture built this way and copied once looks as its rectangles would.
+void sobre(eng::Image& img, float fx, float fy, float fw, float fh, eng::Color c) {
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = x0 + static_cast<int>(fw), y1 = y0 + static_cast<int>(fh);
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+            const eng::Color d = img.get_pixel(x, y);
+            const float a = c.a + d.a * (1 - c.a);
+            if (a <= 0) continue;
+            const float kd = d.a * (1 - c.a);
+            img.set_pixel(x, y, {(c.r * c.a + d.r * kd) / a, (c.g * c.a + d.g * kd) / a, (c.b * c.a + d.b * kd) / a, a});
+        }
+}
+
+}  // namespace
+
 double Efectos::fuerza_mancha(double edad) {
     if (edad <= MANCHA_VIDA) return 1.0;
     return std::max(0.0, std::ceil((1.0 - (edad - MANCHA_VIDA) / MANCHA_APAGA) * 4.0) / 4.0);
 }
 
-void Efectos::_dibujar_mancha(eng::Canvas& c, const Mancha& m, double fuerza) const {
-    const double a = fuerza * fuerza_mancha(m.t);
-    if (a <= 0) return;
-    const eng::Color borde = NEGRO.with_alpha(static_cast<float>(0.6 * a));
-    const eng::Color cuerpo = m.c.with_alpha(static_cast<float>(m.c.a * a));
-    const eng::Vec2 o = fx_dibujo::piso(m.p);
+eng::Image Efectos::imagen_mancha(const Mancha& m, double a, eng::Vec2& origen) {
     const float w = static_cast<float>(m.w), h = static_cast<float>(m.h);
-    c.rect({o.x - 1, o.y - 1, w + 2, h + 2}, borde);
-    c.rect({o.x, o.y, w, h}, cuerpo);
-    c.rect({o.x - 1, o.y + 1, 1, h - 1}, cuerpo);
-    c.rect({o.x + w, o.y + 1, 1, h - 1}, cuerpo);
+    const float lx = m.w % 2 == 0 ? w - 3 : -2;
+    const float brillo_w = std::floor(std::max(2.0f, 0.4f * w));
+    float x0 = -1, y0 = -1, x1 = w + 1, y1 = h + 1;
     for (int i = 0; i < m.nd; ++i) {
-        const eng::Vec2 q = o + m.d[static_cast<size_t>(i)];
-        c.rect({q.x - 1, q.y - 1, 3, 3}, borde);
-        c.rect({q.x, q.y, 1, 1}, cuerpo);
+        x0 = std::min(x0, m.d[static_cast<size_t>(i)].x - 1);
+        y0 = std::min(y0, m.d[static_cast<size_t>(i)].y - 1);
+        x1 = std::max(x1, m.d[static_cast<size_t>(i)].x + 2);
     }
     if (m.k) {
-        const float lx = m.w % 2 == 0 ? w - 3 : -2;
-        c.rect({o.x + lx, o.y + 1, 5, h}, cuerpo);
-        const eng::Color brillo{std::min(1.0f, 1.5f * m.c.r + 0.1f), 1.3f * m.c.g, 1.3f * m.c.b,
-                                static_cast<float>(0.8 * a)};
-        c.rect({o.x + 2, o.y, std::floor(std::max(2.0f, 0.4f * w)), 1}, brillo);
+        x0 = std::min(x0, lx);
+        x1 = std::max({x1, lx + 5, 2 + brillo_w});
     }
+    origen = {x0, y0};
+    eng::Image img(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    const eng::Color borde = NEGRO.with_alpha(static_cast<float>(0.6 * a));
+    const eng::Color cuerpo = m.c.with_alpha(static_cast<float>(m.c.a * a));
+    auto R = [&](float x, float y, float rw, float rh, eng::Color c) { sobre(img, x - x0, y - y0, rw, rh, c); };
+    R(-1, -1, w + 2, h + 2, borde);
+    R(0, 0, w, h, cuerpo);
+    R(-1, 1, 1, h - 1, cuerpo);
+    R(w, 1, 1, h - 1, cuerpo);
+    for (int i = 0; i < m.nd; ++i) {
+        const eng::Vec2 q = m.d[static_cast<size_t>(i)];
+        R(q.x - 1, q.y - 1, 3, 3, borde);
+        R(q.x, q.y, 1, 1, cuerpo);
+    }
+    if (m.k) {
+        R(lx, 1, 5, h, cuerpo);
+        const eng::Color luz{std::min(1.0f, 1.5f * m.c.r + 0.1f), 1.3f * m.c.g, 1.3f * m.c.b, static_cast<float>(0.8 * a)};
+        R(2, 0, brillo_w, 1, luz.clamped());
+    }
+    return img;
+}
+
+void Efectos::_dibujar_mancha(eng::Canvas& c, const Mancha& m, double fuerza, int capa) const {
+    const double a = fuerza * fuerza_mancha(m.t);
+    if (a <= 0) return;
+    // A stain changes only at its fade steps: its picture is made then, and copied every frame.
+    const auto k = static_cast<size_t>(capa);
+    if (m.foto_a[k] != a || !m.foto[k] || !m.foto[k]->sdl()) {
+        m.foto[k] = eng::Texture::from_image(imagen_mancha(m, a, m.foto_o), false);
+        m.foto_a[k] = a;
+    }
+    c.texture(m.foto[k], fx_dibujo::piso(m.p) + m.foto_o);
 }
 
 void Efectos::_dibujar_sombra(eng::Canvas& c) {
-    for (const Mancha& m : _manchas) _dibujar_mancha(c, m, 1.0);
+    for (const Mancha& m : _manchas) _dibujar_mancha(c, m, 1.0, 0);
     for (const Particula& p : _vivas) {
         const float k = k_de(p);
         const eng::Vec2 q = fx_dibujo::piso(p.pos);
@@ -300,8 +342,7 @@ void Efectos::_dibujar_suma(eng::Canvas& c) {
     for (const Anima& a : _animas) {
         const double al = a.t < ANIMA_PLENA ? 1.0 : 1.0 - (a.t - ANIMA_PLENA) / (ANIMA_VIDA - ANIMA_PLENA);
         const eng::Vec2 q = fx_dibujo::piso(a.p);
-        const float r = static_cast<float>(16.0 * a.e);
-        c.texture_rect(_radial(), {q.x - r, q.y - r, 2 * r, 2 * r}, a.c.with_alpha(static_cast<float>(0.55 * al)));
+        pintar_radial(c, q, static_cast<float>(32.0 * a.e), a.c.with_alpha(static_cast<float>(0.55 * al)));
         const float s = static_cast<float>(3.0 * a.e);
         c.rect({q.x - s / 2, q.y - s / 2, s, s}, eng::WHITE.with_alpha(static_cast<float>(al)));
     }
@@ -310,7 +351,7 @@ void Efectos::_dibujar_suma(eng::Canvas& c) {
 }
 
 void Efectos::_dibujar_brillo(eng::Canvas& c) {
-    for (const Mancha& m : _manchas) _dibujar_mancha(c, m, MANCHA_TENUE);
+    for (const Mancha& m : _manchas) _dibujar_mancha(c, m, MANCHA_TENUE, 1);
     for (const Particula& p : _vivas) {
         if (p.tipo != P_GOTA) continue;
         const eng::Vec2 q = fx_dibujo::piso(p.pos);
@@ -341,33 +382,54 @@ void Efectos::_dibujar_brillo(eng::Canvas& c) {
 
 // ------------------------------------------------------------------ radial glow
 
-eng::Image Efectos::imagen_radial() {
-    eng::Image img(LADO_LUZ, LADO_LUZ);
-    const double centro = (LADO_LUZ - 1) / 2.0, mitad = LADO_LUZ / 2.0;
-    for (int y = 0; y < LADO_LUZ; ++y)
-        for (int x = 0; x < LADO_LUZ; ++x) {
+eng::Image Efectos::imagen_radial(int lado) {
+    eng::Image img(lado, lado);
+    const double centro = (lado - 1) / 2.0, mitad = lado / 2.0;
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x) {
             const double dx = (x - centro) / mitad, dy = (y - centro) / mitad;
             const double d2 = dx * dx + dy * dy;
             double v = d2 < 1.0 ? (1.0 - d2) * (1.0 - d2) : 0.0;
             v = eng::round_half_away(v * NIVELES_LUZ) / NIVELES_LUZ;
             const auto alfa = static_cast<uint8_t>(static_cast<int>(v * 255.0));
-            uint8_t* px = img.data() + (static_cast<size_t>(y) * LADO_LUZ + static_cast<size_t>(x)) * 4;
+            uint8_t* px = img.data() + (static_cast<size_t>(y) * static_cast<size_t>(lado) + static_cast<size_t>(x)) * 4;
             px[0] = px[1] = px[2] = 255;
             px[3] = alfa;
         }
     return img;
 }
 
-const eng::TexturePtr& Efectos::_radial() {
-    // Made on the renderer of the first drawing; remade if that renderer went away (tests make
-    // several).
-    static eng::TexturePtr tex;
-    if (!tex || !tex->sdl()) {
-        eng::TexturePtr nueva = eng::Texture::from_image(imagen_radial());
-        if (nueva) nueva->set_filter(eng::Filter::Nearest);
-        tex = nueva;
-    }
+namespace {
+
+// Made on the renderer of the first drawing; remade if that renderer went away (tests make
+// several).
+const eng::TexturePtr& radial_en(eng::TexturePtr& tex, int lado) {
+    if (!tex || !tex->sdl()) tex = eng::Texture::from_image(Efectos::imagen_radial(lado), false);
     return tex;
+}
+
+}  // namespace
+
+const eng::TexturePtr& Efectos::_radial() {
+    static eng::TexturePtr tex;
+    return radial_en(tex, LADO_LUZ);
+}
+
+const eng::TexturePtr& Efectos::radial_de(int lado) {
+    static std::unordered_map<int, eng::TexturePtr> hechas;
+    if (lado == LADO_LUZ || lado > RADIAL_1A1 || lado < 1) return _radial();
+    return radial_en(hechas[lado], lado);
+}
+
+void Efectos::pintar_radial(eng::Canvas& c, eng::Vec2 centro, float lado, eng::Color col) {
+    const int s = static_cast<int>(eng::round_half_away(lado));
+    if (s < 1 || col.a <= 0) return;
+    if (s > RADIAL_1A1) {
+        c.texture_rect(_radial(), {centro.x - lado / 2, centro.y - lado / 2, lado, lado}, col);
+        return;
+    }
+    const float mitad = static_cast<float>(s / 2);
+    c.texture(radial_de(s), {std::floor(centro.x) - mitad, std::floor(centro.y) - mitad}, col);
 }
 
 // ------------------------------------------------------------------ shell

@@ -110,6 +110,10 @@ public:
         bool k = false;  // a puddle
         std::array<eng::Vec2, 3> d{};  // spatter points relative to p
         int nd = 0;
+        // Its picture at the strength last drawn, for each of the two layers that draw it.
+        mutable std::array<eng::TexturePtr, 2> foto;
+        mutable std::array<double, 2> foto_a{-1, -1};
+        mutable eng::Vec2 foto_o;  // the picture's top-left relative to p
     };
     struct Anima {
         eng::Vec2 p;
@@ -226,7 +230,15 @@ public:
     Flotante& _flotante(eng::Vec2 pos, const std::string& txt, eng::Color color);
     double _suelo(eng::Vec2 pos) const;
     static const eng::TexturePtr& _radial();
-    static eng::Image imagen_radial();
+    static eng::Image imagen_radial(int lado = LADO_LUZ);
+    // The glow drawn as a square of `lado` centred on a point: glows up to RADIAL_1A1 pixels
+    // come from pictures made at their own whole size and are copied 1:1, the software
+    // renderer's fast path; bigger ones stretch the shared texture.
+    static constexpr int RADIAL_1A1 = 160;
+    static const eng::TexturePtr& radial_de(int lado);
+    static void pintar_radial(eng::Canvas& c, eng::Vec2 centro, float lado, eng::Color col);
+    // The stain's picture at strength a, as the rectangles of its drawing laid over each other.
+    static eng::Image imagen_mancha(const Mancha& m, double a, eng::Vec2& origen);
     // Shares the 8 true lights out again (every 4th frame, and at once after an explosion).
     void _repartir_luces();
     void _registrar_luz(Luz* l);
@@ -262,7 +274,7 @@ private:
     void _soltar_estela(size_t i);
     SpriteEstela* _sprite_estela();
     void _paso_destello(double dt);
-    void _dibujar_mancha(eng::Canvas& c, const Mancha& m, double fuerza) const;
+    void _dibujar_mancha(eng::Canvas& c, const Mancha& m, double fuerza, int capa) const;
     void _dibujar_figura(eng::Canvas& c, const Figura& f) const;
     void _dibujar_flotante(eng::Canvas& c, const Flotante& f);
     const eng::TexturePtr& _textura_texto(const std::string& txt, int tam, int& ascenso);

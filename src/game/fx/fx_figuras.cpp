@@ -121,7 +121,7 @@ void Efectos::_dibujar_figura(eng::Canvas& c, const Figura& f) const {
         case F_BRILLO: {
             const float r = static_cast<float>(f.r0 + (f.r1 - f.r0) * k);
             const float a = static_cast<float>(f.tinte.a * (1 - k) * (1 - k));
-            c.texture_rect(_radial(), {o.x - r, o.y - r, 2 * r, 2 * r}, f.tinte.with_alpha(a));
+            pintar_radial(c, o, 2 * r, f.tinte.with_alpha(a));
             break;
         }
         case F_ANILLO: {

@@ -6,6 +6,7 @@
 #include "engine/core/camera2d.h"
 #include "engine/math/mathf.h"
 #include "engine/platform/display.h"
+#include "engine/render/renderer.h"
 #include "engine/util/rng.h"
 #include "fx/fx.h"
 #include "fx/fx_dibujo.h"
@@ -30,7 +31,7 @@ HaloLuz::HaloLuz() : eng::Node2D("halo") {
 
 void HaloLuz::_draw(eng::Canvas& c) {
     if (lado <= 0 || color.a <= 0) return;
-    c.texture_rect(Efectos::_radial(), {-lado / 2, -lado / 2, lado, lado}, color);
+    Efectos::pintar_radial(c, {}, lado, color);
 }
 
 // ------------------------------------------------------------------ light
@@ -39,18 +40,24 @@ Luz::Luz(Efectos* fx, double radio_, eng::Color color, double energia_)
     : eng::Node2D("luz"), radio(std::max(RADIO_MIN, radio_)), energia(energia_), tinte(color), fx_(fx) {
     fase_ = azar().randf_range(0, eng::TAU);
     luz_ = make_child<eng::PointLight2D>("luz_real");
-    luz_->texture = Efectos::_radial();
     halo_ = make_child<HaloLuz>();
     actualizar();
 }
 
 void Luz::actualizar() {
-    luz_->texture = Efectos::_radial();
-    luz_->texture_scale = static_cast<float>(radio / MITAD_TEXTURA);
+    // The light map is drawn at 1 / LIGHT_MAP_DIVISOR of the frame: a glow made at that size is
+    // copied 1:1 into it (the reach rounds to whole light-map pixels).
+    constexpr int DIV = eng::Renderer::LIGHT_MAP_DIVISOR;
+    const int lado = std::max(2, static_cast<int>(eng::round_half_away(2 * radio / DIV)));
+    luz_->texture = Efectos::radial_de(lado);
+    lado_ = lado > Efectos::RADIAL_1A1 ? Efectos::LADO_LUZ : lado;  // too big for a picture of its own
+    luz_->texture_scale = static_cast<float>(2 * radio / lado_);
     luz_->color = tinte.with_alpha(1.0f);
     halo_->lado = static_cast<float>(2 * radio * HALO);
     _brillo(1.0);
 }
+
+double Luz::alcance() const { return lado_ * static_cast<double>(luz_->texture_scale) / 2; }
 
 void Luz::_brillo(double k) {
     brillo_ = k;

@@ -49,6 +49,8 @@ public:
     // ---- read by tests ----
     const eng::PointLight2D* luz_real() const { return luz_; }
     const HaloLuz* halo() const { return halo_; }
+    // The true light's reach in world pixels, as last applied.
+    double alcance() const;
     double brillo() const { return brillo_; }
 
 protected:
@@ -65,6 +67,7 @@ private:
     double fase_ = 0;
     double edad_ = 0;
     double brillo_ = 1;
+    int lado_ = 0;  // side of the glow picture the true light is drawn with
     bool real_ = false;
     bool registrada_ = false;
 };

@@ -119,15 +119,19 @@ TEST_F(FxLuces, ASteadyLightChangesOnlyWhenItIsUpdated) {
     l->parpadeo = 0;
     const float energia = l->luz_real()->energy;
     EXPECT_FLOAT_EQ(energia, 0.9f);
-    EXPECT_FLOAT_EQ(l->luz_real()->texture_scale, 60.0f / 64.0f);
+    EXPECT_DOUBLE_EQ(l->alcance(), 60);
     l->energia = 0.3;
     l->radio = 30;
     e.pasos(30);
     EXPECT_FLOAT_EQ(l->luz_real()->energy, energia);
-    EXPECT_FLOAT_EQ(l->luz_real()->texture_scale, 60.0f / 64.0f);
+    EXPECT_DOUBLE_EQ(l->alcance(), 60);
     l->actualizar();
     EXPECT_FLOAT_EQ(l->luz_real()->energy, 0.3f);
-    EXPECT_FLOAT_EQ(l->luz_real()->texture_scale, 30.0f / 64.0f);
+    EXPECT_DOUBLE_EQ(l->alcance(), 30);
+    // A reach too big for a glow picture of its own stretches the shared one: the same reach.
+    l->radio = 400;
+    l->actualizar();
+    EXPECT_DOUBLE_EQ(l->alcance(), 400);
 }
 
 TEST_F(FxLuces, AFlickeringLightsHaloFollowsANewRadiusAtOnceItsReachOnlyOnUpdate) {
@@ -146,7 +150,7 @@ TEST_F(FxLuces, AFlickeringLightsHaloFollowsANewRadiusAtOnceItsReachOnlyOnUpdate
     l->radio = 46;
     e.pasos(1);
     EXPECT_NEAR(l->halo()->lado, 2 * 46 * 0.46, 2 * 46 * 0.46 * 0.01);
-    EXPECT_FLOAT_EQ(l->luz_real()->texture_scale, 80.0f / 64.0f);
+    EXPECT_DOUBLE_EQ(l->alcance(), 80);
 }
 
 TEST_F(FxLuces, AnExplosionsLightIsBigBriefAndWinsItsPlaceAtOnce) {
