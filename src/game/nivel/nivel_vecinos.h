@@ -23,6 +23,14 @@ class Nivel;
 // `nivel` is set before it enters the tree.
 class HudNivel : public ActorNivel {
 public:
+    // What the automatic player reads of the dialogue on screen: the open block ({} when none)
+    // with its `id` and its `lineas` (each with `quien`, `texto`, `voz`); the index of the line
+    // shown (-1 before the first); and, for a voiced line, the seconds left of its clip + 0.4,
+    // counting down to 0 or just below (0 for a line without voice).
+    eng::Json _dlg_bloque = eng::Json::object();
+    int _dlg_i = -1;
+    double _dlg_voz_t = 0.0;
+
     virtual void aviso(const std::string& /*texto*/, double /*dur*/) {}
     virtual void barras_cine(bool /*activas*/) {}
     virtual void jefe_barra(const std::string& /*nombre*/, int /*hp*/, int /*maximo*/) {}
@@ -34,7 +42,10 @@ public:
     // once when the block closes. Without dialogues the level goes on at once.
     virtual bool tiene_dialogos() const { return false; }
     virtual void dialogo(const eng::Json& /*lineas*/, std::function<void()> /*al_terminar*/) {}
-    virtual void narrar(const std::string& /*texto*/, const std::string& /*voz*/) {}
+    // True while a dialogue block is on screen or waiting.
+    virtual bool hay_dialogo() const { return false; }
+    // A narration of the room; `dur` 0 lasts as its voice clip (or its text) does.
+    virtual void narrar(const std::string& /*texto*/, const std::string& /*voz*/, double /*dur*/ = 0.0) {}
     virtual void emboscada(const std::string& /*estado*/, int /*oleada*/, int /*total*/) {}
     virtual void vineta_dano(double /*fuerza*/) {}
     // The screen flash: when tiene_destello() is true the effects service hands every flash
@@ -44,6 +55,7 @@ public:
     // Its own pause menu: when tiene_pausa() is true the level leaves the action "pausa" to it.
     virtual bool tiene_pausa() const { return false; }
     virtual void pausa(bool /*abrir*/) {}
+    virtual bool pausa_abierta() const { return false; }
 };
 
 // How the level configures the room background.
