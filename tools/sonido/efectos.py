@@ -201,7 +201,8 @@ def campanada(base, dur, semilla, brillo=1.0):
         out += amp * (seno(f, n) + 0.35 * seno(f * 1.0011 + 0.3, n)) * envolvente(n, 0.002, tau * dur / 2.2)
     golpe = banda(ruido(int(0.03 * SR), semilla), base * 6, 2.0) * decae(int(0.03 * SR), 0.006)
     out[:len(golpe)] += 0.6 * golpe
-    return out
+    # the hum would ring on for seconds: it dies away over the last 40 %, not at a cut
+    return out * campana(n, 0.0, 0.4 * dur)
 
 
 def formantes(fuente, f1, f2, f3=2600.0):
@@ -225,8 +226,9 @@ def anima():
 
 def bell():
     # A chapel bell: the partials of a cast bell from a 392 Hz prime; at pitch 1.8 its short
-    # bright strike and beating upper partials stand in for rattling chains.
-    return campanada(392.0, 2.6, 21)
+    # bright strike and beating upper partials stand in for rattling chains. Two seconds, so
+    # the chains, struck every quarter second, hold no more than five of the twelve players.
+    return campanada(392.0, 2.0, 21)
 
 
 def boss_die():
