@@ -1,6 +1,8 @@
 // The overlay's creation, its eleven canvases, the frame loop and the input routing.
 #include "nivel/hud.h"
 
+#include <cmath>
+
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
@@ -84,6 +86,10 @@ eng::Node2D* Hud::lienzo(const std::string& nombre) const {
     for (size_t i = 0; i < LIENZOS.size(); ++i)
         if (nombre == LIENZOS[i].nombre) return lienzos_[i];
     return nullptr;
+}
+
+double Hud::acercar(double v, double hacia, double paso) {
+    return std::fabs(hacia - v) <= paso + eng::TIME_EPS ? hacia : eng::move_toward(v, hacia, paso);
 }
 
 eng::Node* Hud::nivel_real() const {

@@ -229,6 +229,10 @@ protected:
     void _input(eng::InputEvent& ev) override;
 
 private:
+    // Moves a value towards a target by a step, landing on it exactly: summed frame times fall
+    // a hair short of whole fades, which would leave a canvas one frame too long on screen.
+    static double acercar(double v, double hacia, double paso);
+
     // ---- hud.cpp ----
     void _crear_lienzos();
     eng::Node2D* _lienzo(int i) const { return lienzos_[i]; }

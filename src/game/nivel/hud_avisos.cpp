@@ -106,7 +106,7 @@ void Hud::_act_barra(double dt) {
             } else {
                 b.estela_espera -= dt;
                 if (b.estela_espera <= eng::TIME_EPS)
-                    b.estela = eng::move_toward(b.estela, b.mostrado, b.maximo * BARRA_CAIDA * dt);
+                    b.estela = acercar(b.estela, b.mostrado, b.maximo * BARRA_CAIDA * dt);
             }
         }
         if (b.hp == 0) {
@@ -129,7 +129,7 @@ void Hud::_act_barra(double dt) {
         b.gotas.push_back({in.pos.x + redondo(in.size.x * k) - 1, in.bottom() + 1, 0});
     }
 
-    b.opacidad = eng::move_toward(b.opacidad, b.visible && dlg_estado_ == Dlg::CERRADO ? 1.0 : 0.0, BARRA_FUNDIDO * dt);
+    b.opacidad = acercar(b.opacidad, b.visible && dlg_estado_ == Dlg::CERRADO ? 1.0 : 0.0, BARRA_FUNDIDO * dt);
     mostrar(lienzo("jefe"), b.opacidad);
 }
 
@@ -213,7 +213,7 @@ void Hud::_dibujar_aviso(Canvas& c) {
 void Hud::barras_cine(bool activas) { cine_.activo = activas; }
 
 void Hud::_act_cine(double dt) {
-    cine_.p = eng::move_toward(cine_.p, cine_.activo ? 1.0 : 0.0, dt / CINE_DUR);
+    cine_.p = acercar(cine_.p, cine_.activo ? 1.0 : 0.0, dt / CINE_DUR);
     lienzo("cine")->visible = cine_.p > 0;
 }
 

@@ -126,7 +126,7 @@ void Hud::_act_dialogo(double dt) {
         break;
     }
 
-    dlg_opacidad_ = eng::move_toward(dlg_opacidad_, hay_dialogo() ? 1.0 : 0.0, DLG_FUNDIDO * dt);
+    dlg_opacidad_ = acercar(dlg_opacidad_, hay_dialogo() ? 1.0 : 0.0, DLG_FUNDIDO * dt);
     eng::Node2D* l = lienzo("dialogo");
     l->visible = dlg_opacidad_ > 0;
     l->modulate.a = static_cast<float>(dlg_opacidad_);
@@ -281,7 +281,7 @@ void Hud::_act_narrador(double dt) {
         }
     }
     const bool ver = narr_corriendo_ && !_narrador_oculto();
-    narr_opacidad_ = eng::move_toward(narr_opacidad_, ver ? 1.0 : 0.0, NARR_FUNDIDO * dt);
+    narr_opacidad_ = acercar(narr_opacidad_, ver ? 1.0 : 0.0, NARR_FUNDIDO * dt);
     eng::Node2D* l = lienzo("narrar");
     l->visible = narr_opacidad_ > 0;
     l->modulate.a = static_cast<float>(narr_opacidad_);

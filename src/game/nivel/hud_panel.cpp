@@ -123,7 +123,7 @@ void Hud::_act_panel(double dt) {
         p.estela = G.hp;
     } else {
         p.estela_espera -= dt;
-        if (p.estela_espera <= eng::TIME_EPS) p.estela = eng::move_toward(p.estela, G.hp, ESTELA_RITMO * dt);
+        if (p.estela_espera <= eng::TIME_EPS) p.estela = acercar(p.estela, G.hp, ESTELA_RITMO * dt);
     }
 
     if (G.sub != p.sub_visto) {
@@ -133,7 +133,7 @@ void Hud::_act_panel(double dt) {
     p.nombre_t = std::max(0.0, p.nombre_t - dt);
 
     const double hacia = (cine_.activo || tarjeta_.activa) ? 0.0 : 1.0;
-    p.opacidad = eng::move_toward(p.opacidad, hacia, FUNDIDO_RITMO * dt);
+    p.opacidad = acercar(p.opacidad, hacia, FUNDIDO_RITMO * dt);
     eng::Node2D* l = lienzo("fijo");
     l->visible = p.opacidad > 0;
     l->modulate.a = static_cast<float>(p.opacidad);

@@ -72,7 +72,7 @@ void Hud::_foco_perdido() {
 }
 
 void Hud::_act_pausa(double dt) {
-    pausa_.opacidad = eng::move_toward(pausa_.opacidad, pausa_.abierta ? 1.0 : 0.0, PAUSA_FUNDIDO * dt);
+    pausa_.opacidad = acercar(pausa_.opacidad, pausa_.abierta ? 1.0 : 0.0, PAUSA_FUNDIDO * dt);
     eng::Node2D* l = lienzo("pausa");
     l->visible = pausa_.opacidad > 0;
     l->modulate.a = static_cast<float>(pausa_.opacidad);
