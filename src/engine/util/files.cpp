@@ -1,5 +1,6 @@
 #include "engine/util/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "engine/util/log.h"
@@ -109,39 +111,142 @@ bool mkdirs(const std::string& dir) {
     return is_dir(dir);
 }
 
+namespace {
+
+constexpr const char* TEMP_MARK = ".tmp";  // "<file>.tmp-XXXXXX"; older builds wrote "<file>.tmp<pid>"
+constexpr int TEMP_TRIES = 64;
+std::function<std::string()> g_temp_suffix;
+
+std::string random_suffix() {
+    static const char ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 gen{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    std::string s = "-";
+    for (int i = 0; i < 6; ++i) s += ALPHABET[gen() % (sizeof(ALPHABET) - 1)];
+    return s;
+}
+
+bool write_all(int fd, std::string_view content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void sync_dir(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void set_temp_suffix_source(std::function<std::string()> next) { g_temp_suffix = std::move(next); }
+
 bool write_atomic(const std::string& path, std::string_view content) {
     std::string dir = dirname(path);
     if (!dir.empty() && !mkdirs(dir)) {
         warnf("no se pudo crear la carpeta %s", dir.c_str());
         return false;
     }
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A fresh name, created exclusively: whatever already stands under a name (a planted link
+    // above all) makes that name fail instead of being written through.
+    std::string tmp;
+    int fd = -1;
+    for (int i = 0; i < TEMP_TRIES && fd < 0; ++i) {
+        tmp = path + TEMP_MARK + (g_temp_suffix ? g_temp_suffix() : random_suffix());
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         warnf("no se pudo escribir %s", tmp.c_str());
         return false;
     }
-    const char* p = content.data();
-    size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
+    bool ok = write_all(fd, content);
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(tmp.c_str());
         warnf("no se pudo guardar %s", path.c_str());
+        return false;
     }
-    return ok;
+    sync_dir(dir);
+    return true;
+}
+
+int remove_stale_temps(const std::string& path) {
+    const std::string dir = dirname(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + TEMP_MARK;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    const uid_t me = ::getuid();
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) != 0) continue;
+        // Only regular files of this user: a link or anything else under such a name is not
+        // ours to touch.
+        const std::string full = join(dir, name);
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+ReadResult read_regular(const std::string& path, size_t max_bytes) {
+    ReadResult r;
+    // Non-blocking, so that a FIFO cannot hold the game at its open(); only a regular file is
+    // then read, and never more than the cap.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return r;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        r.status = ReadStatus::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        r.status = ReadStatus::NotRegular;
+    } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+        r.status = ReadStatus::TooBig;
+    } else {
+        std::string text;
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r.status = ReadStatus::Unreadable;
+                break;
+            }
+            if (n == 0) {
+                r.status = ReadStatus::Ok;
+                r.text = std::move(text);
+                break;
+            }
+            // A file that grows while it is read is held to the same cap.
+            if (text.size() + static_cast<size_t>(n) > max_bytes) {
+                r.status = ReadStatus::TooBig;
+                break;
+            }
+            text.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return r;
 }
 
 std::string move_aside(const std::string& path, const std::string& suffix) {

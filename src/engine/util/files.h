@@ -1,6 +1,7 @@
 // Files: the resource tree, the user-data folder, atomic writes and safe asset names.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,26 @@ void set_app_name(const std::string& name);
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);
 std::optional<std::string> read_text(const std::string& path);
-// Writes to a temporary file beside the target, flushes it, then renames it over the target,
-// so a crash mid-write leaves the old file whole. Creates missing parent folders.
+// Writes to a temporary file beside the target, flushes it, then renames it over the target
+// and flushes the folder, so a crash mid-write leaves the old file whole. The temporary file
+// ("<file>.tmp-XXXXXX", a random suffix) is created exclusively and never through a link, so
+// nothing planted under its name is written through. Creates missing parent folders.
 bool write_atomic(const std::string& path, std::string_view content);
+// Tests fix the suffixes of the temporary names that write_atomic tries (null: random again).
+void set_temp_suffix_source(std::function<std::string()> next);
+// Removes the temporary files a killed write_atomic of `path` left behind (regular files of
+// this user whose names start with "<file>.tmp"); returns how many.
+int remove_stale_temps(const std::string& path);
+
+// Reads a whole file that must be a regular file of at most `max_bytes`: a FIFO, a device or
+// a folder is never opened for blocking reads nor read at all, and a file above the cap is not
+// read into memory.
+enum class ReadStatus { Ok, Missing, Unreadable, NotRegular, TooBig };
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string text;
+};
+ReadResult read_regular(const std::string& path, size_t max_bytes);
 // mkdir -p; true when the folder exists afterwards.
 bool mkdirs(const std::string& dir);
 // Renames a file aside (path + suffix, numbered if taken); returns the new name or "".

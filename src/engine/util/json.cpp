@@ -1,18 +1,101 @@
 #include "engine/util/json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "engine/util/utf8.h"
 
 namespace eng::jsonu {
 
+namespace {
+
+// Where a byte offset falls, as a person counts it: line and column from 1.
+std::string position_of(std::string_view text, size_t byte) {
+    byte = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return strf("línea %zu, columna %zu", line, column);
+}
+
+// Whether a JSON number token is too large for a double: from_chars says "out of range" for
+// both ends, and only the large end is damage (a tiny number reads as zero).
+bool overflows(std::string_view tok) {
+    double v;
+    auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+    (void)p;
+    if (ec != std::errc::result_out_of_range) return false;
+    size_t i = tok[0] == '-' ? 1 : 0;
+    long long magnitude = 0;  // the power of ten of the first significant digit, roughly
+    bool significant = false, fraction = false;
+    for (; i < tok.size() && tok[i] != 'e' && tok[i] != 'E'; ++i) {
+        if (tok[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (tok[i] != '0') significant = true;
+        if (!fraction && significant) ++magnitude;
+        if (fraction && !significant) --magnitude;
+    }
+    long long exponent = 0;
+    if (i + 1 < tok.size()) {
+        auto [q, ec2] = std::from_chars(tok.data() + i + 1 + (tok[i + 1] == '+' ? 1 : 0), tok.data() + tok.size(), exponent);
+        (void)q;
+        if (ec2 == std::errc::result_out_of_range) return tok[i + 1] != '-';
+    }
+    return magnitude + exponent > 0;
+}
+
+}  // namespace
+
 Json parse(std::string_view text, const Json& fallback, std::string* err) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        if (err) *err = "JSON mal formado";
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        if (err) {
+            const auto* pe = dynamic_cast<const Json::parse_error*>(&e);
+            *err = "JSON mal formado" + (pe ? " en la " + position_of(text, pe->byte > 0 ? pe->byte - 1 : 0) : std::string());
+        }
         return fallback;
     }
-    return j;
+}
+
+std::string null_out_of_range_numbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (in_string) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') in_string = false;
+            ++i;
+        } else if (c == '"') {
+            in_string = true;
+            out += c;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t j = i + 1;
+            while (j < text.size() && (std::strchr("0123456789.eE+-", text[j]) != nullptr)) ++j;
+            const std::string_view tok = text.substr(i, j - i);
+            out += overflows(tok) ? std::string_view("null") : tok;
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 Json load_file(const std::string& path, const Json& fallback, bool quiet_missing) {

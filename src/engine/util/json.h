@@ -11,8 +11,12 @@ using Json = nlohmann::json;
 
 namespace jsonu {
 
-// Parses text; on a syntax error returns `fallback` and, when `err` is given, the reason.
+// Parses text; on a syntax error returns `fallback` and, when `err` is given, the reason with
+// the line and column where the text stopped making sense.
 Json parse(std::string_view text, const Json& fallback = Json(), std::string* err = nullptr);
+// The same text with every number too large for a double ("1e400") turned into null, so that
+// one damaged value counts as that value's damage, not as the whole document's.
+std::string null_out_of_range_numbers(std::string_view text);
 // Reads and parses a file; a missing or corrupt file warns on stderr and gives `fallback`.
 // `quiet_missing` skips the warning for a file that simply does not exist.
 Json load_file(const std::string& path, const Json& fallback = Json(), bool quiet_missing = false);

@@ -195,8 +195,16 @@ void EstadoJuego::leer_textos(const std::string& ruta) {
     textos = eng::Json::object();
     auto txt = eng::files::read_text(ruta);
     if (!txt) return;
-    eng::Json j = eng::jsonu::parse(*txt);
-    if (j.is_object()) textos = std::move(j);
+    // The game goes on with its default texts, but whoever edited the file must learn why
+    // their words are gone, and where the file stops making sense.
+    std::string err;
+    eng::Json j = eng::jsonu::parse(*txt, eng::Json(), &err);
+    if (err.empty() && !j.is_object()) err = "no es un objeto JSON";
+    if (!err.empty()) {
+        eng::warnf("%s: %s; se usan los textos por defecto", ruta.c_str(), err.c_str());
+        return;
+    }
+    textos = std::move(j);
 }
 
 // ------------------------------------------------------------------ devices and resources

@@ -172,3 +172,10 @@ extern EstadoJuego G;
 
 // Where the save file lives: partida.json in the user-data folder.
 std::string ruta_guardado();
+
+// A JSON object kept in the user-data folder (the save, the progress file), read under the
+// damaged-file rule. Temporary files left by a killed write are removed first. A missing or
+// unreadable file gives null. Anything else that is not a regular file of at most 1 MiB
+// holding JSON is set aside under "<file>.danado" with a warning naming `que`, and gives null;
+// a number too large for a double spoils only its own value (it reads as null).
+eng::Json leer_json_de_usuario(const std::string& ruta, const char* que);

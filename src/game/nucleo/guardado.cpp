@@ -16,6 +16,8 @@ namespace {
 // The suffix a damaged save is renamed with, so the player's progress can still be recovered
 // by hand instead of being overwritten by the next save.
 constexpr const char* SUFIJO_DANADO = ".danado";
+// A save is a few kilobytes: anything far larger is not one, and is never read into memory.
+constexpr size_t MAX_ARCHIVO_USUARIO = 1u << 20;
 
 // "j%02d_%s_%d_%d_%d": day, "S" (scapular) or "F" (faith bag), column, row, room.
 bool clave_de_reliquia(const std::string& k) {
@@ -56,21 +58,38 @@ void EstadoJuego::guardar() {
         eng::warnf("no se pudo guardar la partida en %s", ruta_guardado().c_str());
 }
 
+eng::Json leer_json_de_usuario(const std::string& ruta, const char* que) {
+    using eng::files::ReadStatus;
+    eng::files::remove_stale_temps(ruta);
+    const eng::files::ReadResult leido = eng::files::read_regular(ruta, MAX_ARCHIVO_USUARIO);
+    std::string motivo;
+    eng::Json d;
+    switch (leido.status) {
+    case ReadStatus::Missing:
+    case ReadStatus::Unreadable:
+        return {};
+    case ReadStatus::NotRegular:
+        motivo = "no es un archivo normal";
+        break;
+    case ReadStatus::TooBig:
+        motivo = "pasa de 1 MiB";
+        break;
+    case ReadStatus::Ok:
+        d = eng::jsonu::parse(eng::jsonu::null_out_of_range_numbers(leido.text), eng::Json(), &motivo);
+        if (motivo.empty() && !d.is_object()) motivo = "no es un objeto";
+        break;
+    }
+    if (motivo.empty()) return d;
+    const std::string aparte = eng::files::move_aside(ruta, SUFIJO_DANADO);
+    eng::warnf("%s dañado (%s): %s; se guarda aparte como %s", que, ruta.c_str(), motivo.c_str(),
+               aparte.empty() ? "(no se pudo mover)" : aparte.c_str());
+    return {};
+}
+
 void EstadoJuego::cargar() {
     if (!persistir) return;
-    const std::string ruta = ruta_guardado();
-    if (!eng::files::exists(ruta)) return;
-    auto txt = eng::files::read_text(ruta);
-    if (!txt) return;
-    std::string err;
-    eng::Json d = eng::jsonu::parse(*txt, eng::Json(), &err);
-    if (!d.is_object()) {
-        std::string aparte = eng::files::move_aside(ruta, SUFIJO_DANADO);
-        eng::warnf("partida dañada (%s); se guarda aparte como %s", err.empty() ? "no es un objeto" : err.c_str(),
-                   aparte.empty() ? "(no se pudo mover)" : aparte.c_str());
-        return;
-    }
-    leer_partida(d);
+    const eng::Json d = leer_json_de_usuario(ruta_guardado(), "archivo de partida");
+    if (d.is_object()) leer_partida(d);
 }
 
 void EstadoJuego::leer_partida(const eng::Json& d) {

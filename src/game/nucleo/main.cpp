@@ -228,15 +228,14 @@ void Main::continuar_jornada(int n) {
 void Main::_cargar_avance() {
     if (!G.persistir) return;
     const std::string ruta = ruta_avance();
-    if (!eng::files::exists(ruta)) return;
-    eng::Json d = eng::jsonu::parse(eng::files::read_text(ruta).value_or(""));
+    const bool existe = eng::files::exists(ruta);
+    // A damaged file is kept aside for the player rather than overwritten by the next write;
+    // temporary files of a killed write go even when there is no file.
+    eng::Json d = leer_json_de_usuario(ruta, "archivo de avance");
+    if (!existe) return;
     if (d.is_object()) {
         if (d.contains("empezada")) avance.empezada = eng::jsonu::as_flag(d["empezada"]);
         if (d.contains("prologo_visto")) avance.prologo_visto = eng::jsonu::as_flag(d["prologo_visto"]);
-    } else {
-        // Kept aside for the player rather than overwritten by the next write.
-        std::string aparte = eng::files::move_aside(ruta, ".danado");
-        eng::warnf("avance dañado; se guarda aparte como %s", aparte.empty() ? "(no se pudo mover)" : aparte.c_str());
     }
     if (G.superadas > 0) avance.empezada = avance.prologo_visto = true;
 }

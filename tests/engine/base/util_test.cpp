@@ -2,8 +2,13 @@
 // JSON reads that never throw, atomic writes, asset-name checks, seeded randomness.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
@@ -105,6 +110,126 @@ TEST(Files, AtomicWriteReplacesWholeAndNamesAreChecked) {
     for (const char* ok : {"ui/titulo.png", "bg/j10b_lejos.png"}) EXPECT_TRUE(files::is_safe_relative_path(ok)) << ok;
     for (const char* bad : {"/etc/passwd", "../x.png", "a//b", "ui/../../x", ".hidden"})
         EXPECT_FALSE(files::is_safe_relative_path(bad)) << bad;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private folder with a file outside the save's folder that planted links point at.
+class SaveFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("eva_save_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "datos");
+        fs::create_directories(dir_ / "fuera");
+        outside_ = (dir_ / "fuera" / "secreto.txt").string();
+        ASSERT_TRUE(files::write_atomic(outside_, "intacto"));
+        save_ = (dir_ / "datos" / "partida.json").string();
+        set_warnings_quiet(true);
+    }
+    void TearDown() override {
+        files::set_temp_suffix_source(nullptr);
+        set_warnings_quiet(false);
+        fs::remove_all(dir_);
+    }
+    void plant_link(const std::string& name) { fs::create_symlink(outside_, dir_ / "datos" / name); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (auto& e : fs::directory_iterator(dir_ / "datos")) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    fs::path dir_;
+    std::string outside_, save_;
+};
+
+TEST_F(SaveFolder, PlantedLinksUnderTemporaryNamesAreNeverWrittenThrough) {
+    // The writer's first two names, and the one an older build derived from the process id,
+    // are links to a file outside: the write takes the third name and the outside stays whole.
+    const char* suffixes[] = {"-aaaaaa", "-bbbbbb", "-cccccc"};
+    int next = 0;
+    files::set_temp_suffix_source([&] { return std::string(suffixes[std::min(next++, 2)]); });
+    plant_link("partida.json.tmp-aaaaaa");
+    plant_link("partida.json.tmp-bbbbbb");
+    plant_link("partida.json.tmp" + std::to_string(::getpid()));
+    ASSERT_TRUE(files::write_atomic(save_, "{\"v\":2}"));
+    EXPECT_EQ(next, 3);
+    EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
+    EXPECT_EQ(files::read_text(save_).value_or(""), "{\"v\":2}");
+    EXPECT_FALSE(fs::is_symlink(save_));
+    EXPECT_EQ(names(), (std::vector<std::string>{"partida.json", "partida.json.tmp-aaaaaa", "partida.json.tmp-bbbbbb",
+                                                 "partida.json.tmp" + std::to_string(::getpid())}));
+
+    // Every name it could draw is taken: the write fails and touches nothing.
+    files::set_temp_suffix_source([] { return std::string("-aaaaaa"); });
+    EXPECT_FALSE(files::write_atomic(save_, "{\"v\":3}"));
+    EXPECT_EQ(files::read_text(save_).value_or(""), "{\"v\":2}");
+    EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
+}
+
+TEST_F(SaveFolder, StaleTemporariesOfOursAreRemovedAndNothingElse) {
+    ASSERT_TRUE(files::write_atomic(save_, "{}"));
+    for (const char* n : {"partida.json.tmp-Zq81xA", "partida.json.tmp4242", "avance.json.tmp-aaaaaa", "partida.jsonx"})
+        std::ofstream(dir_ / "datos" / n) << "medio escrito";
+    plant_link("partida.json.tmp-link00");
+    EXPECT_EQ(files::remove_stale_temps(save_), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"avance.json.tmp-aaaaaa", "partida.json", "partida.json.tmp-link00",
+                                                 "partida.jsonx"}));
+    EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
+}
+
+TEST_F(SaveFolder, OnlyRegularFilesUpToTheCapAreRead) {
+    const std::string fifo = (dir_ / "datos" / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "datos" / "cero");
+    std::ofstream(dir_ / "datos" / "justo") << std::string(100, 'x');
+    std::ofstream(dir_ / "datos" / "grande") << std::string(101, 'x');
+    fs::create_symlink(dir_ / "datos" / "justo", dir_ / "datos" / "enlace");
+    struct Case {
+        const char* name;
+        files::ReadStatus status;
+        size_t size;
+    } cases[] = {
+        {"fifo", files::ReadStatus::NotRegular, 0},  // returns at once: no writer is waited for
+        {"cero", files::ReadStatus::NotRegular, 0},  // a device, even through a link
+        {"no_existe", files::ReadStatus::Missing, 0},
+        {".", files::ReadStatus::NotRegular, 0},
+        {"justo", files::ReadStatus::Ok, 100},
+        {"enlace", files::ReadStatus::Ok, 100},  // a link to a regular file is fine
+        {"grande", files::ReadStatus::TooBig, 0},
+    };
+    for (const Case& c : cases) {
+        files::ReadResult r = files::read_regular((dir_ / "datos" / c.name).string(), 100);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.text.size(), c.size) << c.name;
+    }
+}
+
+}  // namespace
+
+TEST(JsonRead, NumbersTooLargeForADoubleBecomeNullAndNothingElseChanges) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {R"({"musica":1e400,"sfx":0.4})", R"({"musica":null,"sfx":0.4})"},
+        {R"([-2e308, 1.8e308, 1e-400, 0.0000001e315, 12, -0])", R"([null, null, 1e-400, 0.0000001e315, 12, -0])"},
+        {R"({"a":"1e400 \" 9e999","b":1E+400})", R"({"a":"1e400 \" 9e999","b":null})"},
+        {"[1" + std::string(400, '0') + "]", "[null]"},
+        {"{\"roto\": 1e", "{\"roto\": 1e"},  // not this function's business
+    };
+    for (const Case& c : cases) EXPECT_EQ(jsonu::null_out_of_range_numbers(c.in), c.out) << c.in;
+    EXPECT_EQ(jsonu::parse(jsonu::null_out_of_range_numbers(R"({"m":1e400,"s":0.4})")), Json({{"m", nullptr}, {"s", 0.4}}));
+}
+
+TEST(JsonRead, SyntaxErrorsSayWhere) {
+    std::string err;
+    EXPECT_EQ(jsonu::parse("{\n  \"a\": 1,\n  \"b\" 2\n}", Json(42), &err), Json(42));
+    EXPECT_EQ(err, "JSON mal formado en la línea 3, columna 7");
+    err.clear();
+    EXPECT_EQ(jsonu::parse("[1, 2]", Json(), &err), Json({1, 2}));
+    EXPECT_TRUE(err.empty());
 }
 
 TEST(Files, UserDirFollowsXdg) {

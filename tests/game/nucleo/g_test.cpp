@@ -155,9 +155,20 @@ TEST(G, TextosAusentesOMalos) {
     std::string dir = prueba::carpeta_temporal();
     eng::files::write_atomic(dir + "/lista.json", "[1,2]");
     eng::files::write_atomic(dir + "/roto.json", "{\"jornadas\": [");
-    for (std::string r : {dir + "/no_existe.json", dir + "/lista.json", dir + "/roto.json"}) {
-        g.leer_textos(r);
-        EXPECT_TRUE(g.textos.is_object() && g.textos.empty()) << r;
+    eng::files::write_atomic(dir + "/linea.json", "{\"jornadas\": [\n  {\"n\": 1, \"titulo\" \"x\"}\n]}");
+    // Missing: silent. Damaged: one warning naming the file and where reading stopped (just past
+    // the end for a cut file, the offending token's last character otherwise).
+    struct Caso { std::string ruta; std::string aviso; } casos[] = {
+        {dir + "/no_existe.json", ""},
+        {dir + "/lista.json", "WARNING: " + dir + "/lista.json: no es un objeto JSON; se usan los textos por defecto\n"},
+        {dir + "/roto.json", "WARNING: " + dir + "/roto.json: JSON mal formado en la línea 1, columna 15; se usan los textos por defecto\n"},
+        {dir + "/linea.json", "WARNING: " + dir + "/linea.json: JSON mal formado en la línea 2, columna 23; se usan los textos por defecto\n"},
+    };
+    for (const Caso& c : casos) {
+        testing::internal::CaptureStderr();
+        g.leer_textos(c.ruta);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.aviso);
+        EXPECT_TRUE(g.textos.is_object() && g.textos.empty()) << c.ruta;
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,13 @@
 // The save file: load rules, type checks, atomic writes and damaged files kept aside.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+
 #include "game/nucleo/ayuda.h"
 #include "engine/util/log.h"
 
@@ -181,6 +188,86 @@ TEST_F(Archivo, EscrituraAtomica) {
         ++archivos;
     }
     EXPECT_EQ(archivos, 1);  // no temporary left behind
+}
+
+// A hostile user folder: whatever stands where the save should be, the start neither blocks
+// nor reads without end; what is not a save is set aside and the defaults are used.
+TEST_F(Archivo, LoQueNoEsUnArchivoNormalSeAparta) {
+    namespace fs = std::filesystem;
+    const std::string ruta = ruta_guardado();
+    struct Caso {
+        const char* que;
+        std::function<void()> plantar;
+    } casos[] = {
+        {"una FIFO", [&] { ASSERT_EQ(::mkfifo(ruta.c_str(), 0600), 0); }},
+        {"un enlace a /dev/zero", [&] { fs::create_symlink("/dev/zero", ruta); }},
+        {"más de 1 MiB", [&] { std::ofstream(ruta) << R"({"v":2,"superadas":3})" << std::string(1 << 20, ' '); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        c.plantar();
+        G.reiniciar();
+        G.persistir = true;
+        auto carga = std::async(std::launch::async, [] { G.cargar(); });
+        if (carga.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            std::ofstream(ruta) << "{}";  // lets a blocked open() go, so the test can end
+            carga.wait();
+            FAIL() << "cargar() se quedó esperando";
+        }
+        EXPECT_EQ(G.superadas, 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ruta)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(ruta + ".danado")));
+        // The next save is a regular file again.
+        G.superadas = 2;
+        G.guardar();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ruta)));
+        EXPECT_EQ(leido()["superadas"], 2);
+        fs::remove(ruta);
+        fs::remove(ruta + ".danado");
+    }
+    // Just under the cap is still a save.
+    std::string justo = R"({"v":2,"superadas":3})";
+    justo += std::string((1u << 20) - justo.size(), ' ');
+    std::ofstream(ruta) << justo;
+    G.reiniciar();
+    G.persistir = true;
+    G.cargar();
+    EXPECT_EQ(G.superadas, 3);
+}
+
+TEST_F(Archivo, UnNumeroFueraDeRangoSoloDanaSuValor) {
+    struct Caso {
+        const char* texto;
+        int superadas;
+        double musica, sfx;
+    } casos[] = {
+        {R"({"v":2,"superadas":4,"sub":"cruz","ajustes":{"musica":1e400,"sfx":0.4}})", 4, 0.6, 0.4},
+        {R"({"v":2,"superadas":-1e400,"sub":"cruz","ajustes":{"musica":0.3,"sfx":0.4}})", 0, 0.3, 0.4},
+        {R"({"v":2,"superadas":4,"sub":"cruz","ajustes":{"musica":1e-400,"sfx":9e99999}})", 4, 0.0, 0.8},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(eng::files::write_atomic(ruta_guardado(), c.texto));
+        G.reiniciar();
+        G.persistir = true;
+        G.cargar();
+        EXPECT_EQ(G.superadas, c.superadas);
+        EXPECT_EQ(G.sub, "cruz");
+        EXPECT_DOUBLE_EQ(G.ajustes.musica, c.musica);
+        EXPECT_DOUBLE_EQ(G.ajustes.sfx, c.sfx);
+        EXPECT_EQ(eng::files::read_text(ruta_guardado()).value_or(""), c.texto);  // not set aside
+    }
+}
+
+TEST_F(Archivo, LosTemporalesDeUnaEscrituraInterrumpidaSeBorranAlEmpezar) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(eng::files::write_atomic(ruta_guardado(), R"({"v":2,"superadas":3})"));
+    std::ofstream(ruta_guardado() + ".tmp-k1ll3d") << R"({"v":2,"supe)";
+    G.reiniciar();
+    G.persistir = true;
+    G.cargar();
+    EXPECT_EQ(G.superadas, 3);
+    EXPECT_FALSE(fs::exists(ruta_guardado() + ".tmp-k1ll3d"));
 }
 
 }  // namespace
