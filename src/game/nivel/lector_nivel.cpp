@@ -40,6 +40,23 @@ std::pair<std::string, std::string> clave_valor(const std::string& ficha) {
 
 bool tiene_igual(const std::string& ficha) { return ficha.find('=') != std::string::npos; }
 
+// The rows of the open room, measured as they come: a room beyond the limits stops keeping
+// them at once, so a hostile file costs no more memory than its own text.
+struct Rejilla {
+    std::vector<std::string> filas;
+    size_t ancho = 0;
+    size_t alto = 0;
+    bool excesiva() const {
+        return ancho > ANCHO_MAX || alto > ALTO_MAX || static_cast<uint64_t>(ancho) * alto > CELDAS_MAX;
+    }
+    void agregar(std::string fila) {
+        ancho = std::max(ancho, eng::utf8::length(fila));
+        ++alto;
+        if (excesiva()) filas.clear();
+        else filas.push_back(std::move(fila));
+    }
+};
+
 }  // namespace
 
 Sala _cerrar_sala(Sala sala, std::vector<std::string> filas) {
@@ -53,16 +70,23 @@ Sala _cerrar_sala(Sala sala, std::vector<std::string> filas) {
     return sala;
 }
 
-std::vector<Sala> leer_texto(std::string_view texto) {
+std::vector<Sala> leer_texto(std::string_view texto, std::string_view origen) {
     std::vector<Sala> salas;
     std::optional<Sala> abierta;
-    std::vector<std::string> filas;
+    Rejilla rejilla;
 
     auto cerrar = [&] {
         if (!abierta) return;
-        salas.push_back(_cerrar_sala(std::move(*abierta), std::move(filas)));
+        if (rejilla.excesiva()) {
+            eng::warnf("%.*s: la sala '%s' mide %zu x %zu celdas, más que el máximo (%zu x %zu y %zu celdas); "
+                       "la jornada sigue sin ella",
+                       static_cast<int>(origen.size()), origen.data(), abierta->nombre.c_str(), rejilla.ancho,
+                       rejilla.alto, ANCHO_MAX, ALTO_MAX, CELDAS_MAX);
+        } else {
+            salas.push_back(_cerrar_sala(std::move(*abierta), std::move(rejilla.filas)));
+        }
         abierta.reset();
-        filas.clear();
+        rejilla = Rejilla{};
     };
 
     for (std::string linea : eng::utf8::split(texto, '\n')) {
@@ -96,7 +120,7 @@ std::vector<Sala> leer_texto(std::string_view texto) {
             continue;  // any other "@word" is a note
         }
         if (!abierta || es_linea_blanca(linea)) continue;
-        filas.push_back(std::move(linea));
+        rejilla.agregar(std::move(linea));
     }
     cerrar();
     return salas;
@@ -115,7 +139,7 @@ std::vector<Sala> leer_archivo(const std::string& ruta) {
     if (eng::files::is_dir(camino)) return {};
     const std::optional<std::string> texto = eng::files::read_text(camino);
     if (!texto) return {};
-    return leer_texto(*texto);
+    return leer_texto(*texto, ruta);
 }
 
 }  // namespace lector_nivel

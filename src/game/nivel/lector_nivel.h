@@ -27,8 +27,15 @@ struct Sala {
 // relative path); an absolute one is read as is. Empty, missing or unreadable: an empty list.
 std::vector<Sala> leer_archivo(const std::string& ruta);
 
+// Rooms far above any real one: a larger room is a broken or hostile file, and building its
+// map would take gigabytes. It is left out with a warning naming the file (`origen`) and the
+// room, and the day goes on with the others.
+inline constexpr size_t ANCHO_MAX = 4000;    // cells
+inline constexpr size_t ALTO_MAX = 400;      // rows
+inline constexpr size_t CELDAS_MAX = 800000;
+
 // The same grammar over text already in memory.
-std::vector<Sala> leer_texto(std::string_view texto);
+std::vector<Sala> leer_texto(std::string_view texto, std::string_view origen = "");
 
 // Finishes one room: squares `filas` (tabs to ".", padded with "." to the widest row in code
 // points) and stores them in the record.

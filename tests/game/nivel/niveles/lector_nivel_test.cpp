@@ -126,3 +126,49 @@ TEST(LeerArchivo, UnaRutaRelativaNoSaleDelArbolDeRecursos) {
 }
 
 }  // namespace
+
+TEST(LectorNivel, RoomsBeyondTheLimitsAreLeftOutWithAWarning) {
+    auto sala = [](const std::string& nombre, const std::string& celda, size_t ancho, size_t alto) {
+        std::string t = "@sala " + nombre + "\n";
+        std::string fila;
+        for (size_t i = 0; i < ancho; ++i) fila += celda;
+        for (size_t i = 0; i < alto; ++i) t += fila + "\n";
+        return t;
+    };
+    struct Caso {
+        const char* que;
+        const char* celda;
+        size_t ancho, alto;
+        bool queda;
+    } casos[] = {
+        {"4000 cells wide", "#", 4000, 1, true},
+        {"4001 cells wide", "#", 4001, 1, false},
+        {"4000 two-byte cells are 4000 cells, not 8000", "ñ", 4000, 1, true},
+        {"400 rows", "#", 1, 400, true},
+        {"401 rows", "#", 1, 401, false},
+        {"800000 cells", ".", 2000, 400, true},
+        {"800400 cells", ".", 2001, 400, false},
+        {"a 40000-cell row", "#", 40000, 3, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        testing::internal::CaptureStderr();
+        const auto ss = leer_texto(sala("grande", c.celda, c.ancho, c.alto) + sala("chica", "#", 3, 2) + "@sala\n#\n",
+                                   "data/niveles/j04.txt");
+        const std::string aviso = testing::internal::GetCapturedStderr();
+        if (c.queda) {
+            EXPECT_EQ(nombres(ss), (std::vector<std::string>{"grande", "chica", "sala2"}));
+            EXPECT_EQ(ss[0].filas.size(), c.alto);
+            EXPECT_EQ(aviso, "");
+        } else {
+            // The day goes on with the other rooms, numbered as if the big one had never been.
+            EXPECT_EQ(nombres(ss), (std::vector<std::string>{"chica", "sala1"}));
+            EXPECT_NE(aviso.find("data/niveles/j04.txt: la sala 'grande' mide "), std::string::npos) << aviso;
+        }
+    }
+    testing::internal::CaptureStderr();
+    leer_texto(sala("ancha", "#", 4001, 2), "j.txt");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: j.txt: la sala 'ancha' mide 4001 x 2 celdas, más que el máximo (4000 x 400 y 800000 "
+              "celdas); la jornada sigue sin ella\n");
+}
