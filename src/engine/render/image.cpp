@@ -16,6 +16,29 @@ namespace {
 
 constexpr size_t BPP = 4;
 
+// Far above any picture of the game (the largest atlas is a few hundred pixels): a larger PNG
+// is broken or hostile, and decoding it would take gigabytes for a file of a few megabytes.
+constexpr int64_t MAX_SIDE = 8192;
+constexpr int64_t MAX_PIXELS = 16 * 1024 * 1024;
+
+// The size a PNG's header claims, read before anything is decoded; false when the file does
+// not begin with a PNG signature and header.
+bool png_header_size(const std::string& path, int64_t* w, int64_t* h) {
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char b[24];
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const size_t n = std::fread(b, 1, sizeof b, f);
+    std::fclose(f);
+    if (n < sizeof b || std::memcmp(b, SIGNATURE, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return static_cast<int64_t>(p[0]) << 24 | static_cast<int64_t>(p[1]) << 16 | static_cast<int64_t>(p[2]) << 8 | p[3];
+    };
+    *w = be32(b + 16);
+    *h = be32(b + 20);
+    return true;
+}
+
 void put(uint8_t* p, Color c) {
     p[0] = c.r8();
     p[1] = c.g8();
@@ -57,7 +80,17 @@ Image Image::load_png(const std::string& path, bool quiet_missing) {
         if (!quiet_missing) warn("image not found: " + path);
         return {};
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (int64_t w = 0, h = 0; png_header_size(path, &w, &h) && (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)) {
+        warn(strf("image too large: %s is %lld x %lld pixels (at most %lld a side and %lld in all); not loaded",
+                  path.c_str(), static_cast<long long>(w), static_cast<long long>(h), static_cast<long long>(MAX_SIDE),
+                  static_cast<long long>(MAX_PIXELS)));
+        return {};
+    }
+    // Only the PNG decoder: a file of another kind under a .png name is not a picture of ours,
+    // and would escape the size check above.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!loaded) {
         warn("cannot read image " + path + ": " + IMG_GetError());
         return {};

@@ -23,7 +23,9 @@ public:
     Image(int w, int h, Color fill = TRANSPARENT);
     // From raw RGBA bytes (w * h * 4); a short buffer gives an empty image.
     static Image from_rgba(int w, int h, const uint8_t* data, size_t size);
-    // Loads a PNG; a missing or corrupt file gives an empty image and a warning on stderr.
+    // Loads a PNG; a missing or corrupt file, or one whose header claims more than 8192 pixels
+    // a side or 16 Mi pixels in all (checked before decoding), gives an empty image and a
+    // warning on stderr.
     static Image load_png(const std::string& path, bool quiet_missing = false);
     // Saves as PNG; returns false (and says why in `err`) on failure.
     bool save_png(const std::string& path, std::string* err = nullptr) const;

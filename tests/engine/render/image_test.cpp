@@ -2,6 +2,8 @@
 // triangulation, and bad files that must give nothing (once) rather than a crash.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <numeric>
 
@@ -251,4 +253,52 @@ TEST_F(BadFiles, CacheRemembersHitsAndMisses) {
     EXPECT_EQ(a->white_mask(), a->white_mask()) << "the mask is made once";
     cache.clear();
     EXPECT_TRUE(cache.get(tmp.file("missing.png")));
+}
+
+namespace {
+
+// A PNG whose header claims w x h pixels, followed by a few bytes of data: enough for the
+// loader to learn the size, never enough to be decoded.
+std::string png_claiming(uint32_t w, uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int k = 3; k >= 0; --k) s += static_cast<char>((v >> (8 * k)) & 0xff);
+    s += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+    s += std::string("\0\0\0\0", 4);        // (checksum)
+    s += std::string("\0\0\0\x02IDATx\x9c\0\0\0\0", 14);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(BadFiles, PicturesTooLargeAreRefusedBeforeDecoding) {
+    struct Case {
+        uint32_t w, h;
+        bool refused;
+    } cases[] = {
+        {20000, 20000, true}, {8193, 16, true}, {16, 8193, true},
+        {8192, 2049, true},   // 16 781 312 pixels, just above 16 Mi
+        {8192, 2048, false},  // exactly 16 Mi: read (and then found cut short)
+        {64, 64, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tmp.file("grande.png");
+        ASSERT_TRUE(render_test::write_bytes(path, png_claiming(c.w, c.h)));
+        set_warnings_quiet(false);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Image::load_png(path).empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        set_warnings_quiet(true);
+        const std::string too_large = strf("image too large: %s is %u x %u pixels", path.c_str(), c.w, c.h);
+        EXPECT_EQ(said.find(too_large) != std::string::npos, c.refused) << c.w << "x" << c.h << ": " << said;
+        EXPECT_EQ(said.find("cannot read image") != std::string::npos, !c.refused) << c.w << "x" << c.h;
+    }
+    // A picture of another kind under a PNG name is not decoded either.
+    Image bmp_src = render_test::sprite_image();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bmp_src.data(), bmp_src.width(), bmp_src.height(), 32,
+                                                        bmp_src.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(s, tmp.file("otra.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    EXPECT_TRUE(Image::load_png(tmp.file("otra.png")).empty());
 }

@@ -211,6 +211,24 @@ TEST_F(Tiras, DescripcionYValoresPorDefecto) {
     EXPECT_EQ(&g.tira("ancha"), &a);  // one shared record
 }
 
+TEST_F(Tiras, UnaImagenDesmedidaEsComoUnaQueFalta) {
+    // A header claiming 20000 x 20000 pixels (1.6 GB once decoded) in a file of a few bytes, as
+    // a strip and as a day's tile atlas: refused before decoding, and the fallbacks stand in.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 29);
+    eng::files::mkdirs(dir_ + "/assets/tiles");
+    ASSERT_TRUE(eng::files::write_atomic(dir_ + "/assets/sprites/gigante.png", png));
+    ASSERT_TRUE(eng::files::write_atomic(dir_ + "/assets/tiles/j99.png", png));
+    EstadoJuego g;
+    const int antes = eng::warning_count();
+    const Tira& t = g.tira("gigante");
+    EXPECT_FALSE(t.tex);
+    EXPECT_EQ(t.fw, 32);
+    EXPECT_EQ(t.fh, 32);
+    EXPECT_EQ(t.n, 1);
+    EXPECT_FALSE(g.tex("tiles/j99.png"));
+    EXPECT_GE(eng::warning_count(), antes + 2);
+}
+
 TEST_F(Tiras, NombresQueNoSonDeRecurso) {
     EstadoJuego g;
     for (std::string malo : {"../ancha", "sprites/ancha", "Ancha", ""}) {
