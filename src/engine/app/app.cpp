@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/app/window_watch.h"
 #include "engine/core/canvas_drawer.h"
 #include "engine/input/input.h"
 #include "engine/platform/display.h"
@@ -70,6 +71,9 @@ App::~App() {
     renderer_.reset();
     Display::get().attach_window(nullptr);
     if (window_) SDL_DestroyWindow(window_);
+    // Before SDL puts Xlib's own handler back: the replies to the last requests about a lost
+    // window must still reach the watch.
+    window_watch::stop();
     if (sdl_) SDL_Quit();
     Input::get().set_tree(nullptr);
     if (g_app == this) g_app = nullptr;
@@ -121,6 +125,8 @@ bool App::init(const AppConfig& cfg) {
         errorf("the renderer could not start");
         return false;
     }
+    // Only now: starting a renderer may make SDL recreate the window under a new X id.
+    window_watch::start(window_);
     drawer_ = std::make_unique<CanvasDrawer>();
     // One step per frame on the virtual clock at the physics rate; other rates use the
     // accumulator on virtual time, which is just as deterministic.
@@ -284,6 +290,11 @@ void App::frame() {
     // frame's update (and in its first physics step).
     tree_->begin_frame();
     poll_events();
+    // A window destroyed from outside ends the game as a closed one does.
+    if (window_watch::window_lost() && !tree_->quit_requested()) {
+        Display::get().quit_request.emit();
+        tree_->quit(0);
+    }
     const double dt = real_delta();
     const int steps = tree_->physics_steps_for(dt, 8);
     for (int i = 0; i < steps; ++i) tree_->physics_step();
