@@ -19,9 +19,6 @@
 
 namespace {
 
-// The base registers itself so that the level can ask whether enemies exist at all.
-RegistroComponente registro(comp::ENEMIGO, [] { return std::unique_ptr<eng::Node>(); });
-
 struct FilaMateria {
     std::string_view tipo;
     const char* materia;

@@ -28,7 +28,6 @@
 #include "engine/math/mathf.h"
 #include "engine/math/vec2.h"
 #include "engine/physics/physics_types.h"
-#include "nucleo/pantallas.h"
 #include "ui/anim.h"
 
 class Jugador;
@@ -190,17 +189,4 @@ private:
     double _entrada_total = 0;
     double _aplaste = 0;      // s of squash left
     bool _muriendo = false;
-};
-
-// Registers an enemy type under "actores/enemigos/<tipo>" while the program starts; the type
-// name is the one the enemy takes when its _config leaves `tipo` empty.
-template <class T>
-struct RegistroEnemigo {
-    explicit RegistroEnemigo(const char* tipo) {
-        componentes::registrar(std::string(comp::ENEMIGOS) + tipo, [tipo]() -> std::unique_ptr<eng::Node> {
-            auto e = std::make_unique<T>();
-            e->componente_ = tipo;
-            return e;
-        });
-    }
 };

@@ -11,8 +11,6 @@
 #include "fx/fx.h"
 
 namespace {
-RegistroEnemigo<Anima> registro("anima");
-
 constexpr double LUZ_RADIO = 70, LUZ_FUERZA = 0.8;
 }  // namespace
 

@@ -7,10 +7,6 @@
 #include "fx/fx.h"
 #include "nivel/nivel.h"
 
-namespace {
-RegistroEnemigo<Cadaver> registro("cadaver");
-}
-
 void Cadaver::_config() {
     hp = 6;
     dano = 3;

@@ -2,10 +2,6 @@
 #include "actores/enemigos/suelo.h"
 #include "fx/fx.h"
 
-namespace {
-RegistroEnemigo<Caiman> registro("caiman");
-}
-
 void Caiman::_config() {
     hp = 7;
     dano = 3;

@@ -4,10 +4,6 @@
 
 #include "actores/enemigos/suelo.h"
 
-namespace {
-RegistroEnemigo<Culebra> registro("culebra");
-}
-
 void Culebra::_config() {
     hp = 3;
     dano = 2;

@@ -6,8 +6,6 @@
 #include "actores/jugador.h"
 
 namespace {
-RegistroEnemigo<Diablito> registro("diablito");
-
 constexpr float SONDA_SALTO = 34, SONDA_ARRIBA = 6, SONDA_ABAJO = 24, SONDA_PARED = 24, ALTO_PARED = 10;
 }  // namespace
 

@@ -5,10 +5,6 @@
 #include "actores/enemigos/suelo.h"
 #include "fx/fx.h"
 
-namespace {
-RegistroEnemigo<Esqueleto> registro("esqueleto");
-}
-
 void Esqueleto::_config() {
     hp = 4;
     dano = 2;

@@ -5,10 +5,6 @@
 #include "actores/enemigos/lanzadores.h"
 #include "fx/fx.h"
 
-namespace {
-RegistroEnemigo<Lanzahuesos> registro("lanzahuesos");
-}
-
 Lanzahuesos::Lanzahuesos() : azar(0x6c616e7a61ull ^ id()) {}
 
 void Lanzahuesos::_config() {

@@ -11,8 +11,6 @@
 #include "fx/fx.h"
 
 namespace {
-RegistroEnemigo<Luzmala> registro("luzmala");
-
 constexpr eng::Color HUESO{0.92f, 0.95f, 0.88f};
 constexpr eng::Color HUESO_AVISO{1.0f, 0.85f, 0.4f};
 constexpr eng::Color HUECOS{0.05f, 0.1f, 0.15f};

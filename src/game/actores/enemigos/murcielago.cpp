@@ -9,10 +9,6 @@
 #include "engine/math/mathf.h"
 #include "nivel/nivel.h"
 
-namespace {
-RegistroEnemigo<Murcielago> registro("murcielago");
-}
-
 void Murcielago::_config() {
     vuela_ = true;
     hp = 1;

@@ -4,10 +4,6 @@
 #include "engine/math/mathf.h"
 #include "fx/fx.h"
 
-namespace {
-RegistroEnemigo<Perro> registro("perro");
-}
-
 void Perro::_config() {
     hp = 3;
     dano = 2;

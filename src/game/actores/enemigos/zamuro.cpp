@@ -5,10 +5,6 @@
 #include "engine/math/mathf.h"
 #include "engine/util/rng.h"
 
-namespace {
-RegistroEnemigo<Zamuro> registro("zamuro");
-}
-
 Zamuro::Zamuro() : angulo(eng::Rng::global().randf_range(0, eng::TAU)) {}
 
 void Zamuro::_config() {
