@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +54,25 @@ Archivo leer(const std::string& ruta) {
     return s;
 }
 
+std::string leer_texto(const fs::path& ruta) {
+    std::ifstream in(ruta);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Every text that follows `antes` in `texto` and is made of the characters `dentro` accepts.
+template <class Acepta>
+std::vector<std::string> tras(const std::string& texto, const std::string& antes, Acepta dentro) {
+    std::vector<std::string> out;
+    for (size_t i = texto.find(antes); i != std::string::npos; i = texto.find(antes, i + 1)) {
+        size_t j = i + antes.size();
+        while (j < texto.size() && dentro(texto[j])) ++j;
+        out.push_back(texto.substr(i + antes.size(), j - i - antes.size()));
+    }
+    return out;
+}
+
 double db(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
 
 double pico(const std::vector<float>& x, size_t desde = 0, size_t hasta = SIZE_MAX) {
@@ -98,18 +116,13 @@ TEST(ContenidoSonido, CadaEfectoEsUnWavLimpio) {
 // Names the game's code plays: every literal sfx("...") under src/game and the effects that
 // stand in for others. Each must be one of the shipped effects.
 TEST(ContenidoSonido, ElCodigoSoloPideEfectosQueExisten) {
-    const std::regex llamada(R"(sfx\(\s*"([^"]*)\")");
     std::set<std::string> pedidos;
     for (const auto& e : fs::recursive_directory_iterator(RAIZ + "/src/game")) {
         if (!e.is_regular_file()) continue;
         const auto ext = e.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string texto = ss.str();
-        for (std::sregex_iterator it(texto.begin(), texto.end(), llamada), fin; it != fin; ++it)
-            pedidos.insert((*it)[1].str());
+        for (const std::string& n : tras(leer_texto(e.path()), "sfx(\"", [](char c) { return c != '"'; }))
+            pedidos.insert(n);
     }
     EXPECT_GE(pedidos.size(), 10u) << "la búsqueda de llamadas no encontró casi nada";
     for (const std::string& n : pedidos) {
@@ -196,15 +209,9 @@ TEST(ContenidoSonido, LaMusicaQuePideElJuegoExiste) {
         pedidas.emplace_back(j.musica);
         pedidas.emplace_back(j.musica_respaldo);
     }
-    const std::regex sala(R"(musica=([a-z0-9_]+))");
-    for (const auto& e : fs::directory_iterator(RAIZ + "/data/niveles")) {
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string texto = ss.str();
-        for (std::sregex_iterator it(texto.begin(), texto.end(), sala), fin; it != fin; ++it)
-            pedidas.push_back((*it)[1].str());
-    }
+    auto nombre_llano = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    for (const auto& e : fs::directory_iterator(RAIZ + "/data/niveles"))
+        for (const std::string& n : tras(leer_texto(e.path()), "musica=", nombre_llano)) pedidas.push_back(n);
     for (const std::string& n : pedidas) EXPECT_TRUE(fs::exists(AUDIO + n + ".ogg")) << n;
 }
 
