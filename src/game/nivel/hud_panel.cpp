@@ -116,8 +116,8 @@ void Hud::_act_panel(double dt) {
         p.cura_t = CURA_T;
     }
     p.vida_vista = G.hp;
-    p.golpe_t = std::max(0.0, p.golpe_t - dt);
-    p.cura_t = std::max(0.0, p.cura_t - dt);
+    p.golpe_t = acercar(p.golpe_t, 0, dt);
+    p.cura_t = acercar(p.cura_t, 0, dt);
 
     if (p.estela <= G.hp) {
         p.estela = G.hp;
@@ -130,7 +130,7 @@ void Hud::_act_panel(double dt) {
         p.sub_visto = G.sub;
         p.nombre_t = NOMBRE_T;
     }
-    p.nombre_t = std::max(0.0, p.nombre_t - dt);
+    p.nombre_t = acercar(p.nombre_t, 0, dt);
 
     const double hacia = (cine_.activo || tarjeta_.activa) ? 0.0 : 1.0;
     p.opacidad = acercar(p.opacidad, hacia, FUNDIDO_RITMO * dt);
