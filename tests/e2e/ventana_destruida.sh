@@ -13,6 +13,10 @@ JUEGO=""
 trap 'kill $XVFB ${JUEGO:-} 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
 [ -s "$OUT/display" ] || fallo "Xvfb no arrancó: $(cat "$OUT/xvfb.err")"
+# Under the sanitizers, the drivers SDL opens for a real window and closes again leave
+# allocations behind in modules already gone (no symbols to suppress them by); this test is
+# about the exit code, so the leak check is left to the headless runs.
+! grep -q __asan_init "$BIN" || export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export DISPLAY=":$(cat "$OUT/display")" SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
