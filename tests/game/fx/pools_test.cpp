@@ -356,3 +356,19 @@ TEST(FxPools, ADustPuffRoundsItsAlphaUpToFifthsAndSwellsAsItFades) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FxPools, EffectsStandStillWhileTheGameIsPausedAndSlowWithItsTimeScale) {
+    Escena e;
+    e.fx->humo({100, 100}, 1);
+    e.arbol->set_paused(true);
+    e.pasos(10);
+    EXPECT_EQ(e.fx->particulas().front().edad, 0);
+    e.arbol->set_paused(false);
+    e.arbol->set_time_scale(0.5);
+    e.pasos(6);
+    EXPECT_NEAR(e.fx->particulas().front().edad, 0.05, 1e-9);
+}
+
+}  // namespace
