@@ -20,14 +20,38 @@ terminar() {
 }
 trap terminar EXIT
 
-# A free display: the server writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 800x480x24 -nolisten tcp 3>"$OUT/pantalla" >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$OUT/pantalla" ] && break; sleep 0.1; done
-[ -s "$OUT/pantalla" ] || fallo "Xvfb no arrancó"
-export DISPLAY=":$(cat "$OUT/pantalla")"
+# A display of our own: other servers may run on this machine, so a number without a lock is
+# tried, and the server is ours only when it answers with our odd screen size.
+TAMANO="804 484"
+servidor() {
+    local n=$1
+    [ ! -e "/tmp/.X$n-lock" ] || return 1
+    Xvfb ":$n" -screen 0 804x484x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "$TAMANO" ] && return 0
+        sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+    return 1
+}
+PANTALLA=""
+for n in $(seq $((200 + $$ % 300)) 599); do
+    if servidor "$n"; then PANTALLA=$n; break; fi
+done
+[ -n "$PANTALLA" ] || fallo "no arrancó ningún Xvfb"
+export DISPLAY=":$PANTALLA"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
+# The software renderer: the same pixels on every machine, and no GL driver to load.
+export SDL_RENDER_DRIVER=software
+# Sanitizer builds: no leak report at the end of these windowed runs. The X client libraries
+# keep a few small blocks whose stacks cannot be unwound (no frame pointers), so no suppression
+# can name them, and unwinding fully on every allocation is too slow for a real-time window.
+# The game's own memory is checked by the headless runs and the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 PARTIDA="$XDG_DATA_HOME/evaristeo/partida.json"
 AVANCE="$XDG_DATA_HOME/evaristeo/avance.json"
 
@@ -83,6 +107,35 @@ esperar_fin() {
     set -e
     JUEGO_PID=""
 }
+# The red of one pixel of a picture, 0..255.
+rojo() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | sed -E 's/^[^(]*\(([0-9]+),.*/\1/'; }
+# The highlighted row of the menu (rows 23 px apart from y 104), or -1.
+fila_resaltada() {
+    import -window "$VENTANA" "$OUT/menu.png"
+    local i
+    for i in $(seq 0 9); do
+        [ "$(rojo "$OUT/menu.png" 192 $((107 + 23 * i)))" -gt 35 ] && { echo "$i"; return; }
+    done
+    echo -1
+}
+# Steps the menu's selection down to a row. A key is seen by the game only while it is held
+# at a frame's start, and a loaded machine can make frames slow, so every step is checked.
+bajar_a() {
+    for _ in $(seq 30); do
+        [ "$(fila_resaltada)" -eq "$1" ] && return 0
+        tecla Down
+    done
+    fallo "$NOMBRE: la selección no llegó a la fila $1"
+}
+# Lit cells of the "Música" bar in the settings box (ten cells 12 px apart from x 344).
+celdas_musica() {
+    import -window "$VENTANA" "$OUT/barra.png"
+    local k n=0
+    for k in $(seq 0 9); do
+        [ "$(rojo "$OUT/barra.png" $((348 + 12 * k)) 120)" -gt 128 ] && n=$((n + 1))
+    done
+    echo "$n"
+}
 nivel_musica() { /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["ajustes"]["musica"])' "$PARTIDA"; }
 
 MENU=268x246+186+96     # the menu box in the 640 x 360 window
@@ -110,15 +163,18 @@ grep -qxF "pantalla no disponible: apertura" "$OUT/primera.out" || fallo "primer
 # ---- 2: "Continuar" is offered and selected; "Sonido", music down twice, back, "Salir"
 jugar segunda
 parece titulo_ventana_continuar "$MENU"
-for _ in 1 2 3 4 5 6; do tecla Down; done  # to "Sonido"
+bajar_a 7  # "Sonido"
 tecla Return
 parece titulo_ventana_sonido_antes "$SONIDO"
-tecla Left
-tecla Left
+for _ in $(seq 20); do  # 0.6 down to 0.4, each step checked
+    n=$(celdas_musica)
+    [ "$n" -eq 4 ] && break
+    if [ "$n" -gt 4 ]; then tecla Left; else tecla Right; fi
+done
+[ "$(celdas_musica)" -eq 4 ] || fallo "segunda: la música quedó en $(celdas_musica) celdas"
 tecla Escape  # leaving the settings saves them
 [ "$(nivel_musica)" = "0.4" ] || fallo "segunda: música $(nivel_musica), no 0.4"
-tecla Down
-tecla Down  # "Salir"
+bajar_a 9  # "Salir"
 tecla Return
 esperar_fin
 [ "$RC" -eq 0 ] || fallo "segunda: Salir terminó con $RC"
@@ -126,12 +182,11 @@ esperar_fin
 # ---- 3: the lowered volume was kept
 jugar tercera
 parece titulo_ventana_continuar "$MENU"
-for _ in 1 2 3 4 5 6; do tecla Down; done
+bajar_a 7
 tecla Return
 parece titulo_ventana_sonido "$SONIDO"
 tecla Escape
-tecla Down
-tecla Down
+bajar_a 9
 tecla Return
 esperar_fin
 [ "$RC" -eq 0 ] || fallo "tercera: Salir terminó con $RC"
