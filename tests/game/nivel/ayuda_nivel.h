@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/pasos.h"
 #include "nucleo/acciones.h"
 #include "actores/componentes_actor.h"
 #include "engine/core/canvas_layer.h"
@@ -147,22 +148,13 @@ protected:
     // One frame, with `antes` run after the frame began (where a device's press lands).
     template <class F>
     void cuadro(F antes) {
-        arbol_->begin_frame();
-        antes();
-        arbol_->physics_step();
-        arbol_->process_frame(1.0 / 60);
-        arbol_->end_frame();
+        pasos::cuadro(*arbol_, antes);
     }
-    void cuadros(int n) {
-        for (int i = 0; i < n; ++i) cuadro([] {});
-    }
+    void cuadros(int n) { pasos::cuadros(*arbol_, n); }
+    // Frames until the predicate holds (counting the one where it first does), or -1.
     template <class P>
     int hasta(P pred, int tope = 1200) {
-        for (int i = 1; i <= tope; ++i) {
-            cuadros(1);
-            if (pred()) return i;
-        }
-        return -1;
+        return pasos::hasta(*arbol_, pred, tope);
     }
     Jugador* heroe() const { return nivel_->jugador.get(); }
     // Moves the hero to a feet point, at rest, keeping what he knows (his safe ground).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/pasos.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "nivel/hud.h"
@@ -81,23 +82,13 @@ protected:
     // One frame, with `antes` run after the frame began (where a device's press lands).
     template <class F>
     void cuadro(F antes) {
-        arbol_->begin_frame();
-        antes();
-        arbol_->physics_step();
-        arbol_->process_frame(1.0 / 60);
-        arbol_->end_frame();
+        pasos::cuadro(*arbol_, antes);
     }
-    void cuadros(int n) {
-        for (int i = 0; i < n; ++i) cuadro([] {});
-    }
+    void cuadros(int n) { pasos::cuadros(*arbol_, n); }
     // Frames until the predicate holds (counting the one where it first does), or -1.
     template <class P>
     int hasta(P pred, int tope = 1200) {
-        for (int i = 1; i <= tope; ++i) {
-            cuadros(1);
-            if (pred()) return i;
-        }
-        return -1;
+        return pasos::hasta(*arbol_, pred, tope);
     }
     // A press of an action held for one frame, then released.
     void pulsar(const std::string& accion) {
