@@ -172,7 +172,8 @@ for _ in $(seq 20); do  # 0.6 down to 0.4, each step checked
     if [ "$n" -gt 4 ]; then tecla Left; else tecla Right; fi
 done
 [ "$(celdas_musica)" -eq 4 ] || fallo "segunda: la música quedó en $(celdas_musica) celdas"
-tecla Escape  # leaving the settings saves them
+tecla Escape  # leaving the settings saves them; a loaded machine may take a moment
+for _ in $(seq 50); do [ "$(nivel_musica)" = "0.4" ] && break; sleep 0.1; done
 [ "$(nivel_musica)" = "0.4" ] || fallo "segunda: música $(nivel_musica), no 0.4"
 bajar_a 9  # "Salir"
 tecla Return
