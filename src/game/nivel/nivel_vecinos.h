@@ -73,6 +73,9 @@ public:
     // Boss glimpses; tiene_aparicion() says whether the background draws them.
     virtual bool tiene_aparicion() const { return false; }
     virtual void aparicion(const std::string& /*tira*/, int /*cuadro*/, double /*dur*/, int /*dir*/) {}
+    // Cross-fades the far image to "bg/<nombre>_lejos.png" over `dur` seconds (the last boss's
+    // change of form); nothing changes when that image is missing.
+    virtual void cambiar_lejos(const std::string& /*nombre*/, double /*dur*/) {}
 };
 
 // The touch controls as the level uses them (the root node's `tactil`, shown through ConMostrar).
