@@ -1,0 +1,112 @@
+// What a frame of the level costs as the room grows: the same kind of room (floor, platforms,
+// spikes, blocks, a pool, a ceiling) at 40 x 12, 240 x 22, 1000 x 60 and 3000 x 200 cells, with
+// the hero running right along the floor and the camera following him. The view is always
+// 640 x 360, so a frame should cost about the same in every room; the first frame (the room is
+// built and its first view painted) and the memory should not grow with the room either.
+//
+// Counters: ms_cuadro (median-friendly mean per frame), primer_cuadro_ms, rss_pico_mib (the
+// process's peak resident memory: run one size per process, e.g.
+// --benchmark_filter='salas/3000/', to read it for that size alone).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/input/input.h"
+#include "engine/util/files.h"
+#include "fx/fx.h"
+#include "nucleo/g.h"
+#include "nivel/nivel.h"
+
+namespace {
+
+// A room of ancho x alto cells written as the level file of day 0, in a fresh resource tree.
+std::string arbol_de_recursos(int ancho, int alto) {
+    char plantilla[] = "/tmp/eva_salas_bench_XXXXXX";
+    const std::string raiz = ::mkdtemp(plantilla);
+    std::filesystem::create_directories(raiz + "/data/niveles");
+    std::ofstream f(raiz + "/data/niveles/j00.txt");
+    f << "@sala grande\n";
+    for (int y = 0; y < alto; ++y) {
+        std::string fila(static_cast<size_t>(ancho), '.');
+        for (int x = 0; x < ancho; ++x) {
+            if (y >= alto - 3) fila[x] = '#';
+            else if (y == alto - 4 && x % 37 == 20) fila[x] = '^';
+            else if (y == alto - 4 && x % 53 == 30) fila[x] = 'B';
+            else if (y == alto - 8 && x % 20 < 5) fila[x] = '=';
+            else if (y < 3 && x % 9 < 4) fila[x] = '#';
+            else if (y > 3 && y < alto - 10 && (x / 7 + y / 5) % 11 == 0) fila[x] = '#';
+        }
+        if (y == alto - 3)
+            for (int x = 20; x < 24 && x < ancho; ++x) fila[x] = '~';
+        if (y == alto - 4) fila[3] = 'P';
+        f << fila << "\n";
+    }
+    f << "@fin\n";
+    return raiz;
+}
+
+double rss_pico_mib() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void salas(benchmark::State& state) {
+    const int ancho = static_cast<int>(state.range(0)), alto = static_cast<int>(state.range(1));
+    const std::string raiz = arbol_de_recursos(ancho, alto);
+    eng::AppArgs args = eng::parse_app_args({"--headless"});
+    eng::App app(std::move(args));
+    if (!app.init(eng::AppConfig{})) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    G.iniciar({}, true);
+    eng::files::set_resource_root(raiz);
+    G.jornada = 0;
+    G.sala = 0;
+    G.debug.inmortal = true;
+    eng::Node* r = app.tree().root();
+    r->make_child<Efectos>();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    auto n = std::make_unique<Nivel>();
+    n->set_meta("datos", eng::Json::object());
+    Nivel* nivel = r->add_child(std::move(n));
+    app.frame();
+    const double primero = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    eng::Input::get().action_press("der");
+
+    const float inicio_x = 112, suelo_y = (alto - 3) * 32.0f;
+    int64_t cuadros = 0;
+    for (auto _ : state) {
+        app.frame();
+        ++cuadros;
+        // A small room is run through again and again; a big one is crossed in steps of a
+        // screen or so, so that every frame shows a part of the room not seen a moment ago.
+        if (Jugador* j = nivel->jugador.get()) {
+            if (j->position.x > (ancho - 8) * 32) j->reiniciar({inicio_x, suelo_y});
+            else if (ancho > 240 && cuadros % 30 == 0) j->reiniciar({j->position.x + 600, suelo_y});
+        }
+    }
+    state.counters["ms_cuadro"] = benchmark::Counter(static_cast<double>(cuadros) / 1000.0,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["primer_cuadro_ms"] = primero;
+    state.counters["rss_pico_mib"] = rss_pico_mib();
+    eng::Input::get().release_all();
+    r->remove_child(nivel).reset();
+    G.reiniciar();
+    std::error_code ec;
+    std::filesystem::remove_all(raiz, ec);
+}
+BENCHMARK(salas)->Args({40, 12})->Args({240, 22})->Args({1000, 60})->Args({3000, 200})->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
