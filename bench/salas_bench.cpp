@@ -4,7 +4,7 @@
 // 640 x 360, so a frame should cost about the same in every room; the first frame (the room is
 // built and its first view painted) and the memory should not grow with the room either.
 //
-// Counters: ms_cuadro (median-friendly mean per frame), primer_cuadro_ms, rss_pico_mib (the
+// The time column is the cost of one frame. Counters: primer_cuadro_ms, rss_pico_mib (the
 // process's peak resident memory: run one size per process, e.g.
 // --benchmark_filter='salas/3000/', to read it for that size alone).
 #include <benchmark/benchmark.h>
@@ -94,8 +94,6 @@ void salas(benchmark::State& state) {
             else if (ancho > 240 && cuadros % 30 == 0) j->reiniciar({j->position.x + 600, suelo_y});
         }
     }
-    state.counters["ms_cuadro"] = benchmark::Counter(static_cast<double>(cuadros) / 1000.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["primer_cuadro_ms"] = primero;
     state.counters["rss_pico_mib"] = rss_pico_mib();
     eng::Input::get().release_all();

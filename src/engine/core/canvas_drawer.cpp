@@ -13,6 +13,9 @@ namespace eng {
 
 namespace {
 constexpr int MAX_PARALLAX_COPIES = 64;
+// Subtrees with a known extent are skipped this far (in target pixels) outside the view, so
+// whatever they paint on first sight is ready a little before it shows.
+constexpr float CULL_MARGIN = 96.0f;
 
 Rect2 bounds_of(const Transform2D& xf, Rect2 r) {
     Vec2 a = xf.xform(r.pos), b = xf.xform({r.right(), r.top()});
@@ -24,28 +27,31 @@ Rect2 bounds_of(const Transform2D& xf, Rect2 r) {
 }  // namespace
 
 void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const LightPass& light_pass) {
-    canvases_.clear();
+    // The canvases and their item lists are kept from frame to frame (cleared, not freed).
+    used_ = 0;
     lights_.clear();
     ambient_ = WHITE;
     ambient_set_ = false;
     view_ = view_size;
+    cull_ = Rect2{-CULL_MARGIN, -CULL_MARGIN, view_size.x + 2 * CULL_MARGIN, view_size.y + 2 * CULL_MARGIN};
     seq_ = 0;
     items_drawn_ = 0;
+    items_culled_ = 0;
 
     Camera2D* cam = Camera2D::current();
     world_xf_ = cam ? cam->view_transform(view_size) : Transform2D{};
     corner_ = cam ? cam->view_corner(view_size) : Vec2{};
     zoom_ = cam ? cam->zoom.x : 1.0f;
 
-    canvases_.push_back(Canvas_{0, 0, {}});
+    new_canvas(0);
     Ctx root{0, world_xf_, Transform2D{}, WHITE, 0, false, {}, true};
     walk(tree.root(), root);
     lights_seen_ = static_cast<int>(lights_.size());
 
     // Canvases by layer; the world first among equals, then creation order.
-    std::vector<Canvas_*> order;
-    for (auto& c : canvases_) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](Canvas_* a, Canvas_* b) { return a->layer < b->layer; });
+    order_.clear();
+    for (int i = 0; i < used_; ++i) order_.push_back(&canvases_[static_cast<size_t>(i)]);
+    std::stable_sort(order_.begin(), order_.end(), [](Canvas_* a, Canvas_* b) { return a->layer < b->layer; });
 
     auto draw_item = [&](const Item& it) {
         canvas.set_transform(it.xf);
@@ -57,11 +63,13 @@ void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const L
         it.node->_draw(canvas);
         ++items_drawn_;
     };
+    auto before = [](const Item& a, const Item& b) { return a.z != b.z ? a.z < b.z : a.seq < b.seq; };
 
-    for (Canvas_* c : order) {
-        std::stable_sort(c->items.begin(), c->items.end(), [](const Item& a, const Item& b) {
-            return a.z != b.z ? a.z < b.z : a.seq < b.seq;
-        });
+    for (Canvas_* c : order_) {
+        // Items come in tree order; most frames nothing is out of z order, and then there is
+        // nothing to sort.
+        if (!std::is_sorted(c->items.begin(), c->items.end(), before))
+            std::stable_sort(c->items.begin(), c->items.end(), before);
         bool world = c == &canvases_[0];
         bool lighting = world && light_pass && (!lights_.empty() || (ambient_set_ && !(ambient_ == WHITE)));
         if (!lighting) {
@@ -83,6 +91,15 @@ void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const L
     canvas.set_flat(false);
 }
 
+int CanvasDrawer::new_canvas(int layer) {
+    if (used_ == static_cast<int>(canvases_.size())) canvases_.emplace_back();
+    Canvas_& c = canvases_[static_cast<size_t>(used_)];
+    c.layer = layer;
+    c.seq = used_;
+    c.items.clear();
+    return used_++;
+}
+
 void CanvasDrawer::emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Color mod, int z) {
     Item it{n, ctx.canvas_xf * global, mod * n->self_modulate, z, seq_++, ctx.has_clip, ctx.clip};
     canvases_[static_cast<size_t>(ctx.canvas)].items.push_back(it);
@@ -91,32 +108,39 @@ void CanvasDrawer::emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Co
 void CanvasDrawer::walk(Node* n, Ctx ctx) {
     if (n->is_queued_for_deletion()) return;
 
-    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
-        if (!layer->visible) return;
-        canvases_.push_back(Canvas_{layer->layer, static_cast<int>(canvases_.size()), {}});
-        Ctx c{static_cast<int>(canvases_.size()) - 1, layer->transform(), Transform2D{}, WHITE, 0, false, {}, false};
-        for (const auto& ch : n->children()) walk(ch.get(), c);
-        return;
-    }
-    if (auto* mod = dynamic_cast<CanvasModulate*>(n)) {
-        if (ctx.world && mod->visible && !ambient_set_) {
-            ambient_ = mod->color;
-            ambient_set_ = true;
+    switch (n->draw_kind()) {
+        case DrawKind::Layer: {
+            auto* layer = static_cast<CanvasLayer*>(n);
+            if (!layer->visible) return;
+            const int i = new_canvas(layer->layer);
+            Ctx c{i, layer->transform(), Transform2D{}, WHITE, 0, false, {}, false};
+            for (const auto& ch : n->children()) walk(ch.get(), c);
+            return;
         }
-        return;
+        case DrawKind::Modulate: {
+            auto* mod = static_cast<CanvasModulate*>(n);
+            if (ctx.world && mod->visible && !ambient_set_) {
+                ambient_ = mod->color;
+                ambient_set_ = true;
+            }
+            return;
+        }
+        case DrawKind::Plain: {
+            // A plain node breaks the transform chain but passes its children on.
+            Ctx c = ctx;
+            c.parent_xf = Transform2D{};
+            for (const auto& ch : n->children()) walk(ch.get(), c);
+            return;
+        }
+        default: break;
     }
 
-    auto* n2 = dynamic_cast<Node2D*>(n);
-    if (!n2) {
-        // A plain node breaks the transform chain but passes its children on.
-        Ctx c = ctx;
-        c.parent_xf = Transform2D{};
-        for (const auto& ch : n->children()) walk(ch.get(), c);
-        return;
-    }
+    auto* n2 = static_cast<Node2D*>(n);
     if (!n2->visible) return;
+    const DrawKind kind = n->draw_kind();
 
-    if (auto* light = dynamic_cast<PointLight2D*>(n)) {
+    if (kind == DrawKind::Light) {
+        auto* light = static_cast<PointLight2D*>(n);
         if (ctx.world && light->enabled && light->texture) {
             Transform2D g = ctx.parent_xf * light->transform();
             LightInstance li;
@@ -129,9 +153,12 @@ void CanvasDrawer::walk(Node* n, Ctx ctx) {
         }
     }
 
+    Color mod = ctx.mod * n2->modulate;
+    int z = n2->z_as_relative ? ctx.z + n2->z_index : n2->z_index;
+
     // Parallax layers place themselves from the camera and may repeat their content.
-    std::vector<Transform2D> copies;
-    if (auto* px = dynamic_cast<ParallaxLayer*>(n); px && ctx.world) {
+    if (kind == DrawKind::Parallax && ctx.world) {
+        auto* px = static_cast<ParallaxLayer*>(n);
         Vec2 origin = corner_ + px->screen_origin(corner_);
         Vec2 span = view_ / std::max(0.0001f, zoom_);
         auto range = [&](float o, float period, float lo, float len, int& k0, int& k1) {
@@ -149,36 +176,38 @@ void CanvasDrawer::walk(Node* n, Ctx ctx) {
         for (int ky = y0; ky <= y1; ++ky)
             for (int kx = x0; kx <= x1; ++kx) {
                 Vec2 p = origin + Vec2{kx * px->repeat_size.x, ky * px->repeat_size.y};
-                copies.push_back(Transform2D::make(p, px->rotation, px->scale));
+                walk_copy(n2, ctx, Transform2D::make(p, px->rotation, px->scale), mod, z);
             }
-    } else {
-        copies.push_back(ctx.parent_xf * n2->transform());
+        return;
     }
+    walk_copy(n2, ctx, ctx.parent_xf * n2->transform(), mod, z);
+}
 
-    Color mod = ctx.mod * n2->modulate;
-    int z = n2->z_as_relative ? ctx.z + n2->z_index : n2->z_index;
-
-    for (const Transform2D& global : copies) {
-        Ctx c = ctx;
-        c.parent_xf = global;
-        c.mod = mod;
-        c.z = z;
-        if (n2->clip) {
-            Rect2 r = bounds_of(ctx.canvas_xf * global, *n2->clip);
-            c.clip = ctx.has_clip ? ctx.clip.intersection(r) : r;
-            c.has_clip = true;
-        }
-        // Children drawn behind their parent come first in the order, then the parent.
-        for (const auto& ch : n->children()) {
-            auto* c2 = dynamic_cast<Node2D*>(ch.get());
-            if (c2 && c2->show_behind_parent) walk(ch.get(), c);
-        }
-        emit(n2, c, global, mod, z);
-        for (const auto& ch : n->children()) {
-            auto* c2 = dynamic_cast<Node2D*>(ch.get());
-            if (!(c2 && c2->show_behind_parent)) walk(ch.get(), c);
-        }
+void CanvasDrawer::walk_copy(Node2D* n2, const Ctx& ctx, const Transform2D& global, Color mod, int z) {
+    if (std::optional<Rect2> r = n2->cull_rect(); r && !bounds_of(ctx.canvas_xf * global, *r).intersects(cull_)) {
+        ++items_culled_;
+        return;
     }
+    Ctx c = ctx;
+    c.parent_xf = global;
+    c.mod = mod;
+    c.z = z;
+    if (n2->clip) {
+        Rect2 r = bounds_of(ctx.canvas_xf * global, *n2->clip);
+        c.clip = ctx.has_clip ? ctx.clip.intersection(r) : r;
+        c.has_clip = true;
+    }
+    auto behind = [](const Node* ch) {
+        const DrawKind k = ch->draw_kind();
+        return k != DrawKind::Plain && k != DrawKind::Layer && k != DrawKind::Modulate &&
+               static_cast<const Node2D*>(ch)->show_behind_parent;
+    };
+    // Children drawn behind their parent come first in the order, then the parent.
+    for (const auto& ch : n2->children())
+        if (behind(ch.get())) walk(ch.get(), c);
+    emit(n2, c, global, mod, z);
+    for (const auto& ch : n2->children())
+        if (!behind(ch.get())) walk(ch.get(), c);
 }
 
 }  // namespace eng

@@ -27,6 +27,8 @@ public:
     // Statistics of the last draw.
     int items_drawn() const { return items_drawn_; }
     int lights_seen() const { return lights_seen_; }
+    // Subtrees skipped because their extent lay outside the view.
+    int items_culled() const { return items_culled_; }
 
     struct Item {
         Node2D* node;
@@ -55,9 +57,15 @@ private:
         bool world;
     };
     void walk(Node* n, Ctx ctx);
+    // One placement of a 2D node (a parallax layer has several): its item and its children.
+    void walk_copy(Node2D* n2, const Ctx& ctx, const Transform2D& global, Color mod, int z);
     void emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Color mod, int z);
+    int new_canvas(int layer);
 
-    std::vector<Canvas_> canvases_;
+    std::vector<Canvas_> canvases_;  // the first used_ are this frame's
+    int used_ = 0;
+    std::vector<Canvas_*> order_;
+    Rect2 cull_;
     std::vector<LightInstance> lights_;
     Color ambient_ = WHITE;
     bool ambient_set_ = false;
@@ -68,6 +76,7 @@ private:
     int seq_ = 0;
     int items_drawn_ = 0;
     int lights_seen_ = 0;
+    int items_culled_ = 0;
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@ public:
     Vec2 offset;
     Vec2 scale{1.0f, 1.0f};
     Transform2D transform() const { return Transform2D::make(offset, 0.0f, scale); }
+    DrawKind draw_kind() const override { return DrawKind::Layer; }
 };
 
 }  // namespace eng

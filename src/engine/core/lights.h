@@ -13,6 +13,7 @@ public:
     using Node::Node;
     Color color = WHITE;
     bool visible = true;
+    DrawKind draw_kind() const override { return DrawKind::Modulate; }
 };
 
 // An additive point light shaped by a texture centred on the node.
@@ -25,6 +26,7 @@ public:
     float energy = 1.0f;
     bool enabled = true;
     Vec2 offset;
+    DrawKind draw_kind() const override { return DrawKind::Light; }
 };
 
 }  // namespace eng

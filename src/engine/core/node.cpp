@@ -36,8 +36,11 @@ Node::Node(std::string name) : Node() { name_ = std::move(name); }
 Node::~Node() {
     // Tasks first: their frames may reference children or members.
     tasks_.clear();
-    if (tree_)
+    if (tree_) {
+        // Dying inside the tree: the tree's cached order must not keep pointing here.
+        tree_->mark_order_dirty();
         for (const auto& g : groups_) tree_->group_exit(this, g);
+    }
     children_.clear();
     registry().erase(id_);
 }

@@ -75,6 +75,9 @@ private:
     uint64_t id_ = 0;
 };
 
+// What the tree drawer needs to know of a node, asked once per visit instead of a chain of casts.
+enum class DrawKind : uint8_t { Plain, Item, Layer, Modulate, Light, Parallax };
+
 class Node {
 public:
     Node();
@@ -84,6 +87,7 @@ public:
     Node& operator=(const Node&) = delete;
 
     uint64_t id() const { return id_; }
+    virtual DrawKind draw_kind() const { return DrawKind::Plain; }
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
 

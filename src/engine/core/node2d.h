@@ -58,6 +58,14 @@ public:
 
     // Override to draw, in local coordinates.
     virtual void _draw(Canvas& /*c*/) {}
+
+    // A local rectangle that holds everything this node and its whole subtree draw (lights
+    // included), when the node knows one. The drawer skips the subtree while that rectangle
+    // lies wholly outside the view, so a big world costs only what is on screen. Nullopt (the
+    // default): always visited.
+    virtual std::optional<Rect2> cull_rect() const { return std::nullopt; }
+
+    DrawKind draw_kind() const override { return DrawKind::Item; }
 };
 
 }  // namespace eng

@@ -18,6 +18,7 @@ public:
 
     // Screen-space origin of the first copy for a view whose top-left world corner is `corner`.
     Vec2 screen_origin(Vec2 corner) const;
+    DrawKind draw_kind() const override { return DrawKind::Parallax; }
 
 protected:
     void _process(double delta) override;

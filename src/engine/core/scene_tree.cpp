@@ -62,10 +62,8 @@ void SceneTree::physics_step() {
     in_step_ = true;
     const double delta = time_scale_ / PHYSICS_HZ;
     std::vector<std::pair<int, uint64_t>> run;
-    for (uint64_t id : tree_order()) {
-        Node* n = node_by_id(id);
-        if (n && n->physics_on_ && n->can_process()) run.emplace_back(n->physics_priority_, id);
-    }
+    for (Node* n : tree_nodes())
+        if (n->physics_on_ && !n->is_queued_for_deletion() && n->can_process()) run.emplace_back(n->physics_priority_, n->id());
     std::stable_sort(run.begin(), run.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [prio, id] : run) {
         if (Node* n = node_by_id(id); n && n->can_process()) n->_physics_process(delta);
@@ -83,10 +81,8 @@ void SceneTree::process_frame(double real_delta) {
     real_time_ = sum;
     const double delta = real_delta * time_scale_;
     std::vector<std::pair<int, uint64_t>> run;
-    for (uint64_t id : tree_order()) {
-        Node* n = node_by_id(id);
-        if (n && n->process_on_ && n->can_process()) run.emplace_back(n->process_priority_, id);
-    }
+    for (Node* n : tree_nodes())
+        if (n->process_on_ && !n->is_queued_for_deletion() && n->can_process()) run.emplace_back(n->process_priority_, n->id());
     std::stable_sort(run.begin(), run.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [prio, id] : run) {
         if (Node* n = node_by_id(id); n && n->can_process()) n->_process(delta);
@@ -98,8 +94,13 @@ void SceneTree::process_frame(double real_delta) {
 void SceneTree::end_frame() {
     flush_deferred();
     flush_frees();
-    for (uint64_t id : tree_order())
-        if (Node* n = node_by_id(id, true); n && !n->tasks_.empty()) n->sweep_tasks();
+    // Finished coroutines may free things as they go: the nodes are gathered first, then each
+    // is looked up again before its sweep.
+    std::vector<uint64_t> with_tasks;
+    for (Node* n : tree_nodes())
+        if (!n->tasks_.empty()) with_tasks.push_back(n->id());
+    for (uint64_t id : with_tasks)
+        if (Node* n = node_by_id(id, true)) n->sweep_tasks();
     in_frame_ = false;
 }
 
@@ -180,16 +181,23 @@ void SceneTree::flush_frees() {
 const std::vector<uint64_t>& SceneTree::tree_order() {
     if (order_dirty_) {
         order_.clear();
+        order_nodes_.clear();
         std::vector<Node*> stack{root_.get()};
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
             order_.push_back(n->id());
+            order_nodes_.push_back(n);
             for (size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
         }
         order_dirty_ = false;
     }
     return order_;
+}
+
+const std::vector<Node*>& SceneTree::tree_nodes() {
+    tree_order();
+    return order_nodes_;
 }
 
 // ---------------------------------------------------------------- groups

@@ -100,6 +100,10 @@ public:
 
     // Nodes in tree order (parent before child), rebuilt lazily when the tree changes.
     const std::vector<uint64_t>& tree_order();
+    // The same order as pointers, for loops that run no game code while they read it: any
+    // change to the tree (a node entering, leaving or dying inside it) makes it dirty, and it
+    // is rebuilt before it is handed out again.
+    const std::vector<Node*>& tree_nodes();
     void mark_order_dirty() { order_dirty_ = true; }
 
     // Quit request (read by the application loop).
@@ -124,6 +128,7 @@ private:
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<uint64_t> order_;
+    std::vector<Node*> order_nodes_;
     bool order_dirty_ = true;
     double time_scale_ = 1.0;
     bool paused_ = false;

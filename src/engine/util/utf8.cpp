@@ -2,35 +2,35 @@
 
 namespace eng::utf8 {
 
+namespace {
+
+// The code point starting at s[i] and the bytes it takes; a malformed byte is U+FFFD taking one.
+char32_t next(std::string_view s, size_t i, size_t& len) {
+    const size_t n = s.size();
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    if (c < 0x80) { len = 1; return c; }
+    else if ((c >> 5) == 0x6) { cp = c & 0x1f; len = 2; }
+    else if ((c >> 4) == 0xe) { cp = c & 0x0f; len = 3; }
+    else if ((c >> 3) == 0x1e) { cp = c & 0x07; len = 4; }
+    else { len = 1; return 0xFFFD; }
+    if (i + len > n) { len = 1; return 0xFFFD; }
+    for (size_t k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc >> 6) != 0x2) { len = 1; return 0xFFFD; }
+        cp = (cp << 6) | (cc & 0x3f);
+    }
+    bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { len = 1; return 0xFFFD; }
+    return cp;
+}
+
+}  // namespace
+
 std::u32string decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1f; len = 2; }
-        else if ((c >> 4) == 0xe) { cp = c & 0x0f; len = 3; }
-        else if ((c >> 3) == 0x1e) { cp = c & 0x07; len = 4; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        if (i + len > n) { out.push_back(0xFFFD); ++i; continue; }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        if (!ok || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += len;
-    }
+    for (size_t i = 0, len = 0; i < s.size(); i += len) out.push_back(next(s, i, len));
     return out;
 }
 
@@ -60,7 +60,14 @@ std::string encode(std::u32string_view s) {
     return o;
 }
 
-size_t length(std::string_view s) { return decode(s).size(); }
+size_t length(std::string_view s) {
+    // Counted in place: level files measure every row of every room with this.
+    size_t count = 0;
+    for (size_t i = 0, len = 0; i < s.size(); i += len, ++count)
+        if (static_cast<unsigned char>(s[i]) < 0x80) len = 1;
+        else next(s, i, len);
+    return count;
+}
 
 std::string slice(std::string_view s, size_t from, size_t count) {
     std::u32string d = decode(s);

@@ -86,6 +86,10 @@ public:
     static constexpr int GOLPES_BLOQUE = 2;
     static constexpr int VISTA_MAX = 896;  // narrower rooms (in pixels) get solid side margins
     static constexpr int TROZO = 10;       // chunk side in cells
+    static constexpr int BLOQUE_TROZOS = 4; // chunks per side of a drawing block (culled as one)
+    // Chunks holding textures at once; past it the ones drawn longest ago let theirs go (and
+    // paint again if they come back into view). A view needs a few dozen at most.
+    static constexpr int PRESUPUESTO_TROZOS = 64;
     static constexpr int SOBRA = 5;        // margin cells beside and below the room
     static constexpr int SOBRA_ARRIBA = 7; // margin rows above a narrow room
     static constexpr int Z_FRENTE = 11;    // liquid in front of the actors
@@ -211,6 +215,8 @@ private:
     void _crear_dibujo();
     void _redibujar(Celda c);
     void _cargar_atlas();
+    // A chunk has just uploaded a texture: over the budget, the stalest ones are let go.
+    void _subida(TrozoMapa* t);
 
     std::vector<uint8_t> grid_;
     std::vector<uint8_t> prof_;
@@ -222,6 +228,7 @@ private:
     CuerpoMapa* plataformas_ = nullptr;
     std::vector<TrozoMapa*> trozos_;  // back chunks, row of chunks by row of chunks
     std::vector<TrozoMapa*> frentes_;
+    std::vector<TrozoMapa*> con_textura_;  // chunks that uploaded a texture, until let go
     int trozos_x_ = 0;
     eng::TexturePtr atlas_;
     bool oscuro_ = false;

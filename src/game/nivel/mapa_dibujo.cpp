@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/scene_tree.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "nucleo/g.h"
@@ -182,6 +183,14 @@ public:
         return {r.x0 * T, y0 * T, (r.x1 - r.x0) * T, (r.y1 - y0) * T};
     }
 
+    // Everything a chunk of these cells may ever paint: its area with the exit glow allowed for
+    // along its whole top row (back chunks only), in world pixels.
+    static eng::Rect2 extension(const Mapa& m, const eng::IRect& c, bool frente) {
+        const Rango r = rango(m, c);
+        const int y0 = frente ? r.y0 : std::min(r.y0, c.y - 1);
+        return {float(r.x0 * T), float(y0 * T), float((r.x1 - r.x0) * T), float((r.y1 - y0) * T)};
+    }
+
     static eng::Image pintar(const Mapa& m, const TrozoMapa& t, int fase) {
         const eng::IRect a = area(m, t);
         eng::Image img(a.w, a.h);
@@ -220,8 +229,8 @@ private:
 
     // The chunk's cells widened by the margins it paints (Rango::margenes only on the room's
     // left, right or bottom edge).
-    static Rango rango(const Mapa& m, const TrozoMapa& t) {
-        const eng::IRect& c = t.celdas();
+    static Rango rango(const Mapa& m, const TrozoMapa& t) { return rango(m, t.celdas()); }
+    static Rango rango(const Mapa& m, const eng::IRect& c) {
         const bool izq = c.x == 0, der = c.x + c.w == m.ancho, abajo = c.y + c.h == m.alto;
         Rango r{c.x, c.y, c.x + c.w, c.y + c.h, izq || der || abajo};
         if (!r.margenes) return r;
@@ -385,20 +394,66 @@ void Mapa::_crear_dibujo() {
                                            float(SOBRA_ARRIBA * T)});
     trozos_x_ = (ancho + TROZO - 1) / TROZO;
     const int filas = (alto + TROZO - 1) / TROZO;
-    for (int cy = 0; cy < filas; ++cy)
-        for (int cx = 0; cx < trozos_x_; ++cx) {
-            const eng::IRect r{cx * TROZO, cy * TROZO, std::min(TROZO, ancho - cx * TROZO),
-                               std::min(TROZO, alto - cy * TROZO)};
-            trozos_.push_back(make_child<TrozoMapa>(r, false));
-            bool con_liquido = false;
-            for (int y = r.y; y < r.y + r.h && !con_liquido; ++y)
-                for (int x = r.x; x < r.x + r.w && !con_liquido; ++x) con_liquido = codigo(x, y) == C_LIQUIDO;
-            if (!con_liquido) continue;
-            TrozoMapa* f = make_child<TrozoMapa>(r, true);
-            f->z_index = Z_FRENTE;
-            frentes_.push_back(f);
+    trozos_.assign(static_cast<size_t>(trozos_x_) * filas, nullptr);
+    std::vector<TrozoMapa*> frentes(trozos_.size(), nullptr);
+    auto celdas_de = [&](int cx, int cy) {
+        return eng::IRect{cx * TROZO, cy * TROZO, std::min(TROZO, ancho - cx * TROZO), std::min(TROZO, alto - cy * TROZO)};
+    };
+    auto con_liquido = [&](const eng::IRect& r) {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (codigo(x, y) == C_LIQUIDO) return true;
+        return false;
+    };
+    // Blocks row by row, chunks row by row inside each: a chunk still draws after the one above
+    // it (whose bottom its exit glow may overlap), and side by side chunks never overlap.
+    constexpr int B = BLOQUE_TROZOS;
+    for (int by = 0; by < filas; by += B)
+        for (int bx = 0; bx < trozos_x_; bx += B) {
+            eng::Rect2 ext;
+            bool primero = true;
+            for (int cy = by; cy < std::min(by + B, filas); ++cy)
+                for (int cx = bx; cx < std::min(bx + B, trozos_x_); ++cx) {
+                    const eng::Rect2 e = DibujoMapa::extension(*this, celdas_de(cx, cy), false);
+                    ext = primero ? e : ext.merge(e);
+                    primero = false;
+                }
+            BloqueTrozos* bloque = make_child<BloqueTrozos>(ext);
+            for (int cy = by; cy < std::min(by + B, filas); ++cy)
+                for (int cx = bx; cx < std::min(bx + B, trozos_x_); ++cx) {
+                    const eng::IRect r = celdas_de(cx, cy);
+                    const size_t i = static_cast<size_t>(cy) * trozos_x_ + cx;
+                    trozos_[i] = bloque->make_child<TrozoMapa>(r, false);
+                    if (!con_liquido(r)) continue;
+                    TrozoMapa* f = bloque->make_child<TrozoMapa>(r, true);
+                    f->z_index = Z_FRENTE;
+                    frentes[i] = f;
+                }
         }
+    for (TrozoMapa* f : frentes)
+        if (f) frentes_.push_back(f);
     set_process(!frentes_.empty());
+}
+
+void Mapa::_subida(TrozoMapa* t) {
+    if (!t->en_presupuesto_) {
+        t->en_presupuesto_ = true;
+        con_textura_.push_back(t);
+    }
+    if (static_cast<int>(con_textura_.size()) <= PRESUPUESTO_TROZOS) return;
+    // Down to three quarters of the budget at once, so the sorting is rare; what was drawn
+    // this frame stays whatever the count.
+    const uint64_t ahora = t->ultimo_;
+    std::stable_sort(con_textura_.begin(), con_textura_.end(),
+                     [](const TrozoMapa* a, const TrozoMapa* b) { return a->ultimo_ < b->ultimo_; });
+    size_t soltar = con_textura_.size() - static_cast<size_t>(PRESUPUESTO_TROZOS * 3 / 4);
+    size_t n = 0;
+    while (n < soltar && con_textura_[n]->ultimo_ < ahora) {
+        con_textura_[n]->soltar_texturas();
+        con_textura_[n]->en_presupuesto_ = false;
+        ++n;
+    }
+    con_textura_.erase(con_textura_.begin(), con_textura_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 TrozoMapa* Mapa::trozo_de(Celda c) const {
@@ -423,21 +478,39 @@ void Mapa::_process(double delta) {
 // ---------------------------------------------------------------- chunk nodes
 
 TrozoMapa::TrozoMapa(eng::IRect celdas, bool frente)
-    : eng::Node2D(frente ? "liquido" : "trozo"), celdas_(celdas), frente_(frente) {}
+    : eng::Node2D(frente ? "liquido" : "trozo"), celdas_(celdas), frente_(frente) {
+    // A big room has thousands of chunks: none of them has anything to do per frame.
+    set_process(false);
+    set_physics_process(false);
+}
 
-Mapa* TrozoMapa::mapa() const { return dynamic_cast<Mapa*>(parent()); }
+Mapa* TrozoMapa::mapa() const {
+    // The map holds the chunk's block.
+    return parent() ? dynamic_cast<Mapa*>(parent()->parent()) : nullptr;
+}
 
 void TrozoMapa::repintar() { pendiente_ = {true, true}; }
+
+void TrozoMapa::soltar_texturas() {
+    tex_[0].reset();
+    tex_[1].reset();
+}
+
+std::optional<eng::Rect2> TrozoMapa::cull_rect() const {
+    Mapa* m = mapa();
+    if (!m) return std::nullopt;
+    return DibujoMapa::extension(*m, celdas_, frente_);
+}
 
 const eng::Image& TrozoMapa::imagen(int fase) {
     static const eng::Image NADA;
     const int f = frente_ ? (fase & 1) : 0;
     Mapa* m = mapa();
     if (!m) return NADA;
-    if (pendiente_[f]) {
+    if (pendiente_[f] || imagen_[f].empty()) {
         area_ = DibujoMapa::area(*m, *this);
         imagen_[f] = DibujoMapa::pintar(*m, *this, f);
-        tex_[f].reset();
+        if (pendiente_[f]) tex_[f].reset();
         pendiente_[f] = false;
         ++pintadas_;
     }
@@ -448,9 +521,19 @@ void TrozoMapa::_draw(eng::Canvas& c) {
     Mapa* m = mapa();
     if (!m) return;
     const int f = frente_ ? m->fase_liquido() : 0;
-    const eng::Image& img = imagen(f);
-    if (!tex_[f]) tex_[f] = eng::Texture::from_image(img, false);
+    if (const eng::SceneTree* t = tree()) ultimo_ = t->frame_count();
+    if (pendiente_[f] || !tex_[f]) {
+        tex_[f] = eng::Texture::from_image(imagen(f), false);
+        // The texture holds the picture now; a repaint makes a new one anyway.
+        imagen_[f] = eng::Image();
+        if (tex_[f]) m->_subida(this);
+    }
     if (tex_[f]) c.texture(tex_[f], {float(area_.x), float(area_.y)});
+}
+
+BloqueTrozos::BloqueTrozos(eng::Rect2 extension) : eng::Node2D("trozos"), extension_(extension) {
+    set_process(false);
+    set_physics_process(false);
 }
 
 BandaOscura::BandaOscura(eng::Rect2 r) : eng::Node2D("banda_oscura"), rect_(r) {}

@@ -54,6 +54,32 @@ TEST(Utf8, CountsCodePointsAndFoldsAccents) {
     EXPECT_EQ(utf8::decode("\xe2\x82"), (std::u32string{0xFFFD, 0xFFFD}));
 }
 
+// Level rows are padded to the longest by length(), which counts without decoding: it must
+// count malformed text exactly as decode() replaces it, or rows come out ragged.
+TEST(Utf8, LengthCountsAsDecodeReplaces) {
+    const struct {
+        const char* texto;
+        size_t puntos;
+    } casos[] = {
+        {"", 0},
+        {"abc", 3},
+        {"ñandú", 5},
+        {"a\xff" "b", 3},
+        {"\xe2\x82", 2},              // a three-byte sequence cut short
+        {"\xc0\xaf", 2},              // overlong '/'
+        {"\xed\xa0\x80", 3},          // a surrogate
+        {"\xf0\x9f\x98\x80", 1},      // one four-byte code point
+        {"\xf0\x9f\x98", 3},          // the same, cut short
+        {"\x80\x80.", 3},             // stray continuation bytes
+        {"\xf4\x90\x80\x80", 4},      // above U+10FFFF
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(utf8::length(c.texto), c.puntos);
+        EXPECT_EQ(utf8::decode(c.texto).size(), c.puntos);
+    }
+}
+
 TEST(ColorOps, DarkenLightenBlendHsvHex) {
     Color c{0.5f, 0.2f, 1.0f, 0.5f};
     EXPECT_EQ(c.darkened(0.5f), (Color{0.25f, 0.1f, 0.5f, 0.5f}));

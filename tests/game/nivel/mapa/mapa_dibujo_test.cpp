@@ -316,7 +316,7 @@ TEST_F(MapaDibujo, DarkBandAndStablePictures) {
     Escena oscura(sala(filas, {{"oscuro", "1"}}));
     auto* banda = dynamic_cast<BandaOscura*>(oscura.mapa->child(2));
     ASSERT_NE(banda, nullptr) << "after the bodies, before the chunks";
-    EXPECT_EQ(oscura.mapa->child(3), oscura.mapa->trozos()[0]);
+    EXPECT_EQ(oscura.mapa->child(3), oscura.mapa->trozos()[0]->parent()) << "the first block of chunks";
     for (const char* valor : {"0", "si", "11"}) {
         Escena e(sala(filas, {{"oscuro", valor}}));
         EXPECT_FALSE(e.mapa->oscuro()) << valor;
