@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"
+#include "engine/util/files.h"
 #include "fx/fx.h"
 #include "nucleo/g.h"
 #include "nivel/mapa.h"
@@ -136,8 +137,10 @@ void Jugador::_physics_process(double dt) {
     // A stopped (or reversed) clock moves nothing and reaches no division by the step.
     if (!(dt > 0.0) || !std::isfinite(dt)) return;
     _contar_tiempos(dt);
+    _vigilar_benditas();
     _paso_modo(dt);
     _despues_de_mover();
+    _calcular_apunte();
     _animar();
     _aplicar_estiramiento(dt);
     _fresca.fill(false);
@@ -174,6 +177,8 @@ void Jugador::_contar_tiempos(double dt) {
     _brinco_techo = descontar(_brinco_techo, dt);
     _quite_recarga = descontar(_quite_recarga, dt);
     _invul = descontar(_invul, dt);
+    _china_recarga = descontar(_china_recarga, dt);
+    _contar_respiros(dt);
     if (_cine) {
         _cine_t = descontar(_cine_t, dt);
         _cine_ref_t += dt;
@@ -200,6 +205,7 @@ void Jugador::_paso_modo(double dt) {
         case Modo::dano: _fis_inerte(dt); break;
         case Modo::quite: _fis_quite(dt); break;
         case Modo::copla: _fis_copla(dt); break;
+        case Modo::jalon: _fis_jalon(dt); break;
         default: _fis_normal(dt); break;
     }
 }
@@ -215,6 +221,7 @@ void Jugador::_despues_de_mover() {
         _brinco_techo = 0;
     }
     if (suelo && modo != Modo::jalon) {
+        _jalones = 0;
         _brinco = false;
         _brinco_techo = 0;
         _planeo_t = 0;
@@ -311,12 +318,31 @@ void Jugador::_aplicar_estiramiento(double dt) {
 
 // ---------------------------------------------------------------- reset and scripted walk
 
+// What damage, a fall, the dash and the song cut: a ring pull, the glide, the attack and the
+// slingshot charge.
 void Jugador::_cortar_acciones() {
+    _cortar_jalon();
     _planeando = false;
     _cancelar_ataque();
+    _cortar_carga();
+}
+
+// A level without a state of its own, or no level, counts as in play.
+bool Jugador::_en_juego() const {
+    const MundoJugador* m = _mundo();
+    const std::optional<std::string> e = m ? m->estado_juego() : std::nullopt;
+    return !e || *e == "jugando" || *e == "jefe";
+}
+
+// Some effects are optional files: without them another sound stands in at its own pitch.
+void Jugador::_sonido(const std::string& nombre, double tono, double vol, const std::string& otro, double otro_tono,
+                      double otro_vol) {
+    if (eng::files::exists(eng::files::res("assets/audio/" + nombre + ".wav"))) Snd().sfx(nombre, tono, vol);
+    else Snd().sfx(otro, otro_tono, otro_vol);
 }
 
 void Jugador::reiniciar(eng::Vec2 pos) {
+    _cortar_jalon();
     _colocar(pos);
     velocity = {};
     _planeando = false;
@@ -332,6 +358,16 @@ void Jugador::reiniciar(eng::Vec2 pos) {
     _buf.fill(0.0);
     _fresca.fill(false);
     _cancelar_ataque();
+    _respiros.clear();
+    _jalones = 0;
+    _brinco_pend = false;
+    _dedo_china = false;
+    _dedo_cortado = false;
+    _apunte_dedo = {};
+    _puntos_apunte.clear();
+    _cortar_carga();
+    _china_recarga = 0;
+    _benditas.clear();
     _coyote = 0;
     _saltando = false;
     _doble = true;
@@ -345,13 +381,14 @@ void Jugador::reiniciar(eng::Vec2 pos) {
     _bajar_t = 0;
     _plataformas(true);
     _estirando = false;
-    spr->rotation = 0;
-    spr->position = {};
+    _enderezar();
     spr->scale = {1, 1};
     spr->modulate.a = 1;
 }
 
 void Jugador::caminar_solo(double hasta_x) {
+    _cortar_jalon();
+    _cortar_carga();
     _planeando = false;
     _cine = true;
     _cine_x = hasta_x;

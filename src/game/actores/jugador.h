@@ -4,12 +4,16 @@
 // He reads the input actions through short buffers, runs and jumps by a platformer's grace
 // rules (coyote time, jump buffer, variable jump height, corner correction, drop-through
 // platforms, an air jump and a glide once those abilities are won), fights with the machete,
-// dashes, sings, takes damage, falls into the void and dies, and draws himself.
+// lashes with the whip and pulls himself along rings with it, throws his sub-weapons and shoots
+// the slingshot, dashes, sings, takes damage, falls into the void and dies, and draws himself.
 //
 // One component, several files, one concern each:
 //   jugador.cpp             body, inputs, the order of one step, timers, landing, safe ground
 //   jugador_movimiento.cpp  the normal step: run, jump, air jump, glide, drop-through, corners
 //   jugador_machete.cpp     the machete combo, the upward cut and the downward stab
+//   jugador_latigo.cpp      the whip strike: reach, hit box, stun and push
+//   jugador_jalon.cpp       the ring pull: the choice of ring, the pull, its end and its cut
+//   jugador_china.cpp       the sub-weapons, the slingshot, its charge and its touch aiming
 //   jugador_quite.cpp       the dash and the song attack
 //   jugador_dano.cpp        damage, the inert step, the fall into the void, death, healing
 //   jugador_dibujo.cpp      the animation table and choice, the hand pose, the drawing layers
@@ -25,11 +29,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "actores/jugador_mundo.h"
+#include "actores/objetos/objetos.h"
 #include "ui/anim.h"
+#include "ui/tactil.h"
 #include "engine/core/node2d.h"
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
@@ -97,7 +106,16 @@ eng::Vec2 medir_mano_pose(const eng::Image& img, int fw, int fh);
 // The same for a strip record: (0, -57) without an image, (0, -(fh - 3)) without its pixels.
 eng::Vec2 mano_de_tira(const Tira& t);
 
-class Jugador : public eng::Node2D {
+// The strike shape of a slingshot shot by its aim: where the stone leaves from (relative to the
+// feet), the pose and its fixed frame, and the side the hero turns to.
+struct GeometriaChina {
+    eng::Vec2 origen;
+    std::string_view pose;
+    int cuadro;
+    int lado;
+};
+
+class Jugador : public eng::Node2D, public HeroeTactil, public LatigoArgollas {
 public:
     // ---- movement; the automatic player's model reads these by name ----
     static constexpr double VEL = 150;            // px/s, run speed
@@ -144,6 +162,57 @@ public:
     static constexpr double ABAJO_MIN = 200;     // px/s down at least during the stab
     static constexpr double ABAJO_SUELO = 0.05;  // s after which the stab ends on the floor
     static constexpr double V_REBOTE = -300;     // px/s, pogo bounce
+
+    // ---- whip ----
+    static constexpr double LATIGO_DUR = 0.34;                 // s, a strike
+    static constexpr double LATIGO_INI = 0.1, LATIGO_FIN = 0.2; // s, active window, both ends in
+    static constexpr double LATIGO_ALCANCE = 96;               // px
+    static constexpr eng::Rect2 LATIGO_CAJA{14, -46, 96, 18};  // from the feet, facing right
+    static constexpr eng::Rect2 LATIGO_CAJA_ARRIBA{-9, -142, 18, 96};
+    static constexpr double LATIGO_COPLA = 2.0;                // song meter per enemy struck
+    static constexpr double LATIGO_ATURDE = 0.25;              // s, least stun given
+    static constexpr double LATIGO_RETROCESO = 90;             // px/s per unit of weight
+    static constexpr double LATIGO_FRENO = 0.4;                // ground speed share while active
+    static constexpr double LATIGO_EXTENDER = 0.033;           // s the lash takes to unroll
+    static constexpr double LATIGO_LARGO = 90, LATIGO_LARGO_ARRIBA = 94;  // px, drawn lash
+    static constexpr double LATIGO_ALTO_RAYO = 40;             // px above the feet, upward reach ray
+
+    // ---- ring pull ----
+    static constexpr double JALON_ALCANCE = 176;     // px from centro(), farthest ring
+    static constexpr double JALON_MIN = 28;          // px, nearest ring
+    static constexpr double JALON_CONO = 95;         // degrees around the held direction
+    static constexpr double JALON_EMPATE = 12;       // degrees, angle tie margin
+    static constexpr double JALON_T_ENGANCHE = 0.05; // s hooked before the pull moves
+    static constexpr double JALON_VEL = 600;         // px/s
+    static constexpr double JALON_T_MAX = 0.4;       // s, longest pull after the hook
+    static constexpr double JALON_AGARRE = 30;       // px, grip point above the feet
+    static constexpr double JALON_LLEGADA = 12;      // px, arrival
+    static constexpr double JALON_SALIDA = 240;      // px/s, exit speed along the pull
+    static constexpr double JALON_SUBIDA = -170;     // px/s, the exit rises at least this fast
+    static constexpr double JALON_RESPIRO = 2.5;     // s a pulled ring rests
+    static constexpr int JALONES_AIRE = 2;           // pulls per airtime
+    static constexpr double JALON_T_PACIENCIA = 0.05;// s after the hook a jump waits for the end
+    static constexpr double JALON_DETRAS = 8, JALON_CASTIGO_DETRAS = 70;  // score of a ring behind
+    static constexpr double JALON_PREMIO_ALTO = 0.25, JALON_ALTO_MAX = 80; // score of a ring above
+
+    // ---- sub-weapons and slingshot ----
+    static constexpr int MAX_TIROS = 3;               // own projectiles alive at once
+    static constexpr double T_LANZAR = 0.22;          // s, throw pose
+    static constexpr double T_SALIDA = 0.06;          // s into a throw when it leaves the hand
+    static constexpr double T_CHINA = 0.2;            // s, slingshot pose
+    static constexpr double CHINA_VEL = 380;          // px/s
+    static constexpr double CHINA_GRAV = 90;          // px/s²
+    static constexpr double RADIO_GOLPE_CHINA = 7;    // px, half-size of a plain stone's hit box
+    static constexpr eng::Vec2 CHINA_DIAG{269, -269}; // px/s, facing right
+    static constexpr eng::Vec2 CHINA_VERT{0, -380};
+    static constexpr eng::Vec2 CHINA_DIAG_ABAJO{269, 269};
+    static constexpr double CHINA_RECARGA = 0.4;      // s between plain stones
+    static constexpr double CHINA_CARGA = 0.5;        // s of charge for a blessed stone
+    static constexpr double CARGA_GOTAS = 0.08;       // s of charge from which droplets fall
+    static constexpr double CARGA_POSE = 0.12;        // s of charge from which the pose shows
+    static constexpr int APUNTE_PUNTOS = 10;          // preview dots
+    static constexpr double APUNTE_PASO = 0.06;       // s of flight between dots
+    static constexpr double LLAMA_BUSCA = 96;         // px below a blessed stone's end
 
     // ---- dash, song, damage ----
     static constexpr double QUITE_VEL = 340;            // px/s
@@ -198,6 +267,7 @@ public:
     double _invul = 0;         // invulnerability left
     bool _quite_aire = true;   // the air dash is available in this airtime
     double _quite_recarga = 0; // dash recharge left
+    double _china_recarga = 0; // time before the next plain stone
 
     Jugador();
     ~Jugador() override;
@@ -227,11 +297,42 @@ public:
     void celebrar();
     void rebotar(double vy = V_REBOTE);
 
+    // ---- the whip and the rings (also what the rings and the touch controls ask) ----
+    std::optional<eng::Vec2> argolla_objetivo() const override;
+    bool argolla_al_alcance() const override { return argolla_objetivo().has_value(); }
+    double respiro_de(eng::Vec2 p) const override;
+    int jalones_libres() const override;
+
+    // ---- the slingshot by finger (the touch controls) ----
+    double carga_china() const override;
+    void china_apuntar(eng::Vec2 v) override;
+    void china_soltar() override;
+    void china_cancelar() override;
+
     // ---- read-outs ----
     eng::Vec2 suelo_seguro() const { return _suelo_seguro; }
     eng::Vec2 mano_pose() const { return _mano_pose; }
     bool planeando() const { return _planeando; }
     int combo() const { return _combo; }
+    eng::Vec2 jalon_destino() const { return _jalon_p; }
+    double jalon_t() const { return _jalon_t; }
+    double jalon_giro() const { return _jalon_giro; }
+    double latigo_tope() const { return _latigo_tope; }
+    bool cargando_china() const { return _china_sost; }
+    double china_t() const { return _china_t; }
+    bool apuntando() const { return _dedo_china && !_dedo_cortado; }
+    const std::vector<eng::Vec2>& puntos_apunte() const { return _puntos_apunte; }
+    size_t benditas_en_vuelo() const { return _benditas.size(); }
+    std::string_view pose_china() const { return _pose_china; }
+    // The sub-weapon a "sub" press uses: the chosen one when it is available, else "china".
+    static std::string sub_efectiva();
+    // The whip's hand point, relative to the feet facing right, t seconds into a strike.
+    static eng::Vec2 mano_latigo(bool arriba, double t);
+    // The slingshot's shot geometry for an aim (nearly unit) and a facing.
+    static GeometriaChina geometria_china(eng::Vec2 v, int dir);
+    // The lash's points, hero-local (x mirrored by the facing), t seconds into a strike with
+    // the measured reach.
+    static std::vector<eng::Vec2> cuerda_latigo(bool arriba, double t, double tope, int dir);
 
 protected:
     void _enter_tree() override;
@@ -241,6 +342,7 @@ protected:
 
 private:
     friend class CapaCuero;
+    friend class CapaMira;
 
     // A countdown by one step, snapped to 0 within TIME_EPS (the time rule above).
     static double descontar(double t, double dt) {
@@ -273,6 +375,9 @@ private:
     void _colocar(eng::Vec2 pos);
     void _sincronizar_cuerpo(eng::PhysicsWorld& w);
     void _cortar_acciones();
+    bool _en_juego() const;
+    void _sonido(const std::string& nombre, double tono, double vol, const std::string& otro, double otro_tono,
+                 double otro_vol);
     void _fin_cine() { _cine = false; }
     int _entrada_x() const;
     eng::Vec2 _pies() const { return position; }
@@ -290,6 +395,11 @@ private:
 
     // ---- jugador_machete.cpp ----
     bool _ocupado() const { return !_atq.empty(); }
+    // The slingshot pose is a throw that holds nothing back: the machete, the whip and a new
+    // shot start over it.
+    bool _pose_china_activa() const { return _atq == "lanzar" && _sub_lanzada == "china"; }
+    bool _golpe_en_curso() const { return _ocupado() && !_pose_china_activa(); }
+    bool _es_latigo() const { return _atq == "latigo" || _atq == "latigo_arriba"; }
     void _pedir_golpe(int dx, bool en_suelo);
     void _empezar_ataque(std::string_view tipo);
     eng::Rect2 _caja_golpe(eng::Rect2 r) const;
@@ -298,6 +408,42 @@ private:
     void _terminar_ataque(bool natural, bool en_suelo);
     void _cancelar_ataque();
     static std::string_view _siguiente_paso(int combo);
+
+    // ---- jugador_latigo.cpp ----
+    void _empezar_latigo();
+    void _avanzar_latigo();
+    void _medir_latigo();
+    eng::Rect2 _caja_latigo() const;
+    void _latigo_aturde(const ListaGolpes& nuevos);
+    bool _rayo_terreno(eng::Vec2 desde, eng::Vec2 hasta, eng::Vec2* punto = nullptr) const;
+
+    // ---- jugador_jalon.cpp ----
+    eng::Vec2 _agarre() const { return position - eng::Vec2{0, static_cast<float>(JALON_AGARRE)}; }
+    eng::Vec2 _direccion_sostenida() const;
+    std::vector<eng::Vec2> _argollas() const;
+    void _empezar_jalon(eng::Vec2 p);
+    void _fis_jalon(double dt);
+    void _fin_jalon(bool pared);
+    void _cortar_jalon();
+    void _contar_respiros(double dt);
+
+    // ---- jugador_china.cpp ----
+    void _cambiar_sub();
+    void _lanzar_sub();
+    void _avanzar_lanzar();
+    void _soltar_sub();
+    bool _disparar_china(bool bendita);
+    void _pose_de_china();
+    eng::Vec2 _apunte();
+    eng::Vec2 _apunte_de_dedo(eng::Vec2 a) const;
+    void _seguir_carga(double dt);
+    void _cortar_carga();
+    void _mirar_punteria();
+    void _calcular_apunte();
+    void _vigilar_benditas();
+    void _llamita(eng::Vec2 p);
+    int _tiros_vivos() const;
+    void _falta_fe();
 
     // ---- jugador_quite.cpp ----
     bool _empezar_quite(int dx, bool en_suelo);
@@ -317,6 +463,12 @@ private:
     std::string _animacion() const;
     void _dibujar_cuero(eng::Canvas& c) const;
     void _dibujar_cobija(eng::Canvas& c) const;
+    void _dibujar_orbe(eng::Canvas& c) const;
+    void _dibujar_apunte(eng::Canvas& c) const;
+    void _dibujar_cuerda(eng::Canvas& c) const;
+    void _dibujar_latigo(eng::Canvas& c) const;
+    void _columpiar();
+    void _enderezar();
 
     // ---- body ----
     eng::BodyId cuerpo_ = eng::NO_BODY;
@@ -358,6 +510,37 @@ private:
     bool _cola = false;
     int _combo = 0;
     double _combo_t = 0;
+
+    // ---- whip and ring pull ----
+    double _latigo_tope = LATIGO_ALCANCE;
+    bool _destello_hecho = false;
+    eng::Vec2 _jalon_p;
+    double _jalon_t = 0;
+    eng::Vec2 _jalon_dir{1, 0};
+    double _jalon_estela = 0;
+    double _jalon_giro = 0;
+    std::vector<std::pair<eng::Vec2, double>> _respiros;  // ring point, rest left
+    int _jalones = 0;
+    bool _brinco_pend = false;
+
+    // ---- sub-weapons and slingshot ----
+    bool _lanzado = false;
+    std::string _sub_lanzada;
+    std::string_view _pose_china = "china";
+    int _cuadro_china = 0;
+    bool _china_sost = false;
+    double _china_t = 0;
+    bool _carga_llena = false;
+    double _gotas_t = 0;
+    struct Bendita {
+        eng::Handle<eng::Node> tiro;
+        eng::Vec2 pos;
+    };
+    std::vector<Bendita> _benditas;
+    bool _dedo_china = false;
+    bool _dedo_cortado = false;
+    eng::Vec2 _apunte_dedo;
+    std::vector<eng::Vec2> _puntos_apunte;
 
     // ---- dash, song, damage ----
     double _quite_t = 0;

@@ -91,6 +91,7 @@ void Jugador::_morir(double desde_x) {
     muerto = true;
     modo = Modo::muerto;
     _cancelar_ataque();
+    _cortar_carga();
     _plataformas(true);
     const int lado = position.x != desde_x ? (position.x > desde_x ? 1 : -1) : -dir;
     velocity = {lado * SALTO_MUERTE.x, SALTO_MUERTE.y};

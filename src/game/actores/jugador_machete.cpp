@@ -13,7 +13,7 @@ bool Jugador::atacando() const { return ataque_de(_atq) != nullptr; }
 std::string_view Jugador::_siguiente_paso(int combo) { return combo == 1 ? "atq2" : "atq3"; }
 
 void Jugador::auto_atacar() {
-    if (muerto || modo != Modo::normal || _ocupado()) return;
+    if (muerto || modo != Modo::normal || _golpe_en_curso()) return;
     const bool sigue = _combo_t > 0 && (_combo == 1 || _combo == 2) && en_suelo();
     _empezar_ataque(sigue ? _siguiente_paso(_combo) : "atq1");
 }
@@ -21,7 +21,7 @@ void Jugador::auto_atacar() {
 // A press of "ataque". During "atq1" or "atq2", from 60 % of it on, it queues the next step;
 // earlier it waits in its buffer.
 void Jugador::_pedir_golpe(int dx, bool en_suelo) {
-    if (_ocupado()) {
+    if (_golpe_en_curso()) {
         const Ataque* a = ataque_de(_atq);
         if (a && (_atq == "atq1" || _atq == "atq2") && eng::time_reached(_atq_t, COLA_DESDE * a->dur)) {
             _cola = true;
@@ -63,6 +63,14 @@ eng::Rect2 Jugador::_caja_golpe(eng::Rect2 r) const {
 
 void Jugador::_avanzar_ataque(double dt, bool en_suelo) {
     _atq_t += dt;
+    if (_es_latigo()) {
+        _avanzar_latigo();
+        return;
+    }
+    if (_atq == "lanzar") {
+        _avanzar_lanzar();
+        return;
+    }
     const Ataque* a = ataque_de(_atq);
     if (!a) return;
     if (eng::time_reached(_atq_t, a->ini) && _atq_t <= a->fin + eng::TIME_EPS) {

@@ -3,6 +3,7 @@
 // the physics delta: speeds change first, then the slide move uses the new speed.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "actores/jugador.h"
 #include "engine/math/mathf.h"
@@ -38,8 +39,20 @@ void Jugador::_fis_normal(double dt) {
             return;
         }
     }
-    // 5 and 6, the ring pull and the change of sub-weapon, come with the whip and the throws;
-    // until then their presses simply run out in their buffers.
+    // 5. Ring pull. Without a ring the press stays for the whip strike (12).
+    if (_quiere(Bufer::latigo)) {
+        if (const std::optional<eng::Vec2> p = argolla_objetivo()) {
+            _gastar(Bufer::latigo);
+            _empezar_jalon(*p);
+            _fis_jalon(dt);
+            return;
+        }
+    }
+    // 6. Change of sub-weapon.
+    if (_quiere(Bufer::cambiar)) {
+        _gastar(Bufer::cambiar);
+        _cambiar_sub();
+    }
     // 7.
     if (!_pulsada("salto")) _salto_aire = false;
     // 8. Jump: drop-through, ground or coyote jump, or an air jump on a fresh press. A press
@@ -68,14 +81,39 @@ void Jugador::_fis_normal(double dt) {
             _saltando = false;
         }
     }
-    // 11. Machete request; 12 to 14 (whip strike, throw, slingshot) slot in after it.
+    // 11. Machete request.
     if (_quiere(Bufer::ataque)) _pedir_golpe(dx, suelo);
-    // 15. The running attack.
+    // 12. Whip strike.
+    if (_quiere(Bufer::latigo) && !_golpe_en_curso()) {
+        _gastar(Bufer::latigo);
+        if (dx != 0) dir = dx;
+        _empezar_latigo();
+    }
+    // 13. Sub-weapon.
+    if (_quiere(Bufer::sub) && !_golpe_en_curso()) {
+        _gastar(Bufer::sub);
+        _lanzar_sub();
+    }
+    // 14. Slingshot charge.
+    _seguir_carga(dt);
+    // 15. The running attack or throw.
     if (!_atq.empty()) _avanzar_ataque(dt, suelo);
     // 16. Horizontal speed.
     const Ataque* a = ataque_de(_atq);
-    if (suelo && a) {
-        const bool paso = a->nombre.starts_with("atq");
+    const bool lanza = _atq == "lanzar" && !_pose_china_activa();
+    if (suelo && _es_latigo()) {
+        const bool activo = eng::time_reached(_atq_t, LATIGO_INI) && _atq_t <= LATIGO_FIN + eng::TIME_EPS;
+        const double tope = activo ? VEL * LATIGO_FRENO : VEL;
+        const double vx = velocity.x;
+        if (std::fabs(vx) > tope) {
+            velocity.x = static_cast<float>(activo ? signo(vx) * tope
+                                                   : eng::move_toward(vx, dx * tope, FRENO_SUELO * dt));
+        } else {
+            const double ritmo = dx != 0 ? ACEL_SUELO : FRENO_SUELO;
+            velocity.x = static_cast<float>(eng::move_toward(vx, dx * tope, ritmo * dt));
+        }
+    } else if (suelo && (a || lanza)) {
+        const bool paso = a && a->nombre.starts_with("atq");
         const bool lanzado = paso && _atq_t <= a->fin + eng::TIME_EPS && _atq_ya.empty();
         const double objetivo = lanzado ? dir * AVANCE_GOLPE : 0.0;
         velocity.x = static_cast<float>(eng::move_toward(velocity.x, objetivo, FRENO_SUELO * dt));
@@ -83,6 +121,8 @@ void Jugador::_fis_normal(double dt) {
         if (dx != 0 && !_ocupado()) dir = dx;
         _mover_x(dx, suelo, dt);
     }
+    // 17. Touch aiming turns him.
+    _mirar_punteria();
     // 18. Run dust.
     _polvo_carrera(dx, suelo, dt);
     // 19 and 20. Glide and gravity.

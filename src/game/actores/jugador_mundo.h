@@ -3,11 +3,14 @@
 // leaves the hero moving and fighting without that service.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/node2d.h"
 #include "engine/math/vec2.h"
+#include "engine/util/json.h"
 
 class Mapa;
 
@@ -38,4 +41,19 @@ public:
     virtual void jugador_murio() {}
     // The room's tile map, or null.
     virtual Mapa* mapa() const { return nullptr; }
+    // The song meter, when a whip strike's hit did not already fill it.
+    virtual void sumar_copla(double /*n*/) {}
+    // The centres of the room's ring cells; nothing when the level keeps no list (the hero
+    // then looks for the group "argolla").
+    virtual std::optional<std::vector<eng::Vec2>> argollas_sala() const { return std::nullopt; }
+    // The level's state ("jugando", "jefe", ...); nothing counts as in play.
+    virtual std::optional<std::string> estado_juego() const { return std::nullopt; }
+    // Projectiles and hazards. Without the projectile component the hero throws nothing.
+    virtual bool puede_disparar() { return false; }
+    virtual eng::Node2D* disparar(const eng::Json& /*c*/) { return nullptr; }
+    virtual eng::Node2D* peligro(const eng::Json& /*c*/) { return nullptr; }
+    // Whether a point is inside the camera's view widened by a margin; true without a camera.
+    virtual bool en_pantalla(eng::Vec2 /*p*/, double /*margen*/ = 48.0) const { return true; }
+    // A notice on the overlay, when there is one.
+    virtual void aviso(const std::string& /*texto*/, double /*dur*/) {}
 };

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,19 +129,22 @@ public:
     void jugador_murio() override;
     Mapa* mapa() const override { return _mapa.get(); }
     void soltar(eng::Vec2 pos, const std::string& que = "") override;
+    std::optional<std::vector<eng::Vec2>> argollas_sala() const override { return _argollas; }
+    std::optional<std::string> estado_juego() const override { return estado; }
+    void aviso(const std::string& texto, double dur) override;
 
     // ---- combat and world services (nivel_combate.cpp) ----
     bool herir_jugador(eng::Rect2 rect, int dmg, double desde_x);
     void parar_golpe(double dur = 0.05);
-    void sumar_copla(double n);
+    void sumar_copla(double n) override;
     void limpiar_tiros_enemigos();
-    bool puede_disparar();
-    eng::Node2D* disparar(const eng::Json& c);
-    eng::Node2D* peligro(const eng::Json& c);
+    bool puede_disparar() override;
+    eng::Node2D* disparar(const eng::Json& c) override;
+    eng::Node2D* peligro(const eng::Json& c) override;
     eng::Node2D* crear_enemigo(const std::string& tipo, eng::Vec2 pos, const eng::Json& extra = eng::Json::object());
     std::vector<eng::Vec2> argollas() const { return _argollas; }
     eng::Rect2 camara_rect() const;
-    bool en_pantalla(eng::Vec2 p, double margen = 48.0) const;
+    bool en_pantalla(eng::Vec2 p, double margen = 48.0) const override;
     double _velocidad_base() const;
     // The hit feedback on the hero (also for spikes and falls).
     void _al_herir(int dmg, double desde_x);

@@ -315,3 +315,7 @@ bool Nivel::en_pantalla(eng::Vec2 p, double margen) const {
     const eng::Rect2 r = camara_rect().grow(static_cast<float>(margen));
     return p.x >= r.left() && p.x <= r.right() && p.y >= r.top() && p.y <= r.bottom();
 }
+
+void Nivel::aviso(const std::string& texto, double dur) {
+    if (HudNivel* h = hud()) h->aviso(texto, dur);
+}

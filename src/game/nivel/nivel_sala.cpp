@@ -198,8 +198,8 @@ void Nivel::_tactil() {
         _tactil_visible = visible;
         if (auto* c = dynamic_cast<ConMostrar*>(t)) c->mostrar(visible == 1);
     }
-    // The ring flag needs the hero's own reach test, which he does not offer yet.
-    const bool soga = false;
+    const Jugador* j = jugador.get();
+    const bool soga = j && j->argolla_al_alcance();
     const bool copla = estado == "jugando" && G.tiene("copla") && G.copla >= 100;
     const int contexto = (soga ? 1 : 0) | (copla ? 2 : 0);
     if (contexto != _tactil_contexto) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "nucleo/acciones.h"
+#include "actores/componentes_actor.h"
 #include "actores/jugador.h"
+#include "actores/objetos/tiro.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "fx/fx.h"
@@ -55,6 +57,29 @@ struct Blanco : eng::Node {
     explicit Blanco(eng::Rect2 c) : caja(c) {}
 };
 
+// A stand-in enemy of the group "enemigo", with the members the whip writes.
+struct EnemigoFalso : eng::Node, EnemigoNivel {
+    eng::Rect2 r;
+    explicit EnemigoFalso(eng::Rect2 c, double p = 1.0) : r(c) { peso = p; }
+    void _enter_tree() override { add_to_group("enemigo"); }
+    eng::Rect2 caja() const override { return r; }
+    bool recibir(int, int, const std::string&) override { return true; }
+    bool vivo() const override { return true; }
+    std::string tipo() const override { return "falso"; }
+};
+
+// A stand-in boss: in "enemigo" too, told apart only by its kind.
+struct JefeFalso : eng::Node, JefeNivel {
+    eng::Rect2 r;
+    double aturdido = 0;
+    eng::Vec2 velocity;
+    explicit JefeFalso(eng::Rect2 c) : r(c) {}
+    void _enter_tree() override { add_to_group("enemigo"); }
+    eng::Rect2 caja() const override { return r; }
+    bool recibir(int, int, const std::string&) override { return true; }
+    bool vivo() const override { return true; }
+};
+
 struct NivelFalso : eng::Node, MundoJugador {
     bool congelado_ = false;
     int vida_min = 0;
@@ -69,6 +94,18 @@ struct NivelFalso : eng::Node, MundoJugador {
     };
     std::vector<Golpe> golpes;
     int coplas = 0;
+    // The whip and the rings.
+    std::optional<std::vector<eng::Vec2>> argollas;
+    bool copla_en_golpe = false;  // golpear fills the meter itself, as the real level does
+    std::vector<double> coplas_sumadas;
+    // Projectiles, hazards, notices and the state.
+    bool tiros = true;
+    bool tiros_vacios = false;  // disparar answers nothing
+    std::vector<eng::Json> disparos, peligros;
+    std::vector<std::string> avisos;
+    std::optional<std::string> estado;
+    bool visible = true;
+    eng::Node* capa_tiros = nullptr;
 
     bool congelado() const override { return congelado_; }
     void sacudir(double f, double d) override { sacudidas.emplace_back(f, d); }
@@ -79,17 +116,38 @@ struct NivelFalso : eng::Node, MundoJugador {
     Mapa* mapa() const override { return mapa_; }
     int golpear(eng::Rect2 rect, int dmg, int dir, ListaGolpes& ya, const std::string& origen) override {
         golpes.push_back({rect, dmg, dir, origen});
-        int n = 0;
+        int n = 0, enemigos = 0;
         for (const auto& hijo : children()) {
-            auto* b = dynamic_cast<Blanco*>(hijo.get());
-            if (!b || !rect.intersects(b->caja)) continue;
-            if (std::find(ya.begin(), ya.end(), eng::Handle<eng::Node>(b)) != ya.end()) continue;
-            ya.push_back(b);
-            b->danos.push_back(dmg);
+            eng::Node* nodo = hijo.get();
+            auto* b = dynamic_cast<Blanco*>(nodo);
+            auto* g = dynamic_cast<Golpeable*>(nodo);
+            if (!(b && rect.intersects(b->caja)) && !(g && rect.intersects(g->caja()))) continue;
+            if (std::find(ya.begin(), ya.end(), eng::Handle<eng::Node>(nodo)) != ya.end()) continue;
+            ya.push_back(nodo);
+            if (b) b->danos.push_back(dmg);
+            if (g) ++enemigos;
             ++n;
         }
+        if (copla_en_golpe && origen == "latigo") G.copla += 2.0 * enemigos;
         return n;
     }
+    void sumar_copla(double n) override { coplas_sumadas.push_back(n); }
+    std::optional<std::vector<eng::Vec2>> argollas_sala() const override { return argollas; }
+    std::optional<std::string> estado_juego() const override { return estado; }
+    bool puede_disparar() override { return tiros; }
+    eng::Node2D* disparar(const eng::Json& c) override {
+        disparos.push_back(c);
+        if (tiros_vacios) return nullptr;
+        auto t = std::make_unique<Tiro>();
+        t->c = c;
+        return (capa_tiros ? capa_tiros : this)->add_child(std::move(t));
+    }
+    eng::Node2D* peligro(const eng::Json& c) override {
+        peligros.push_back(c);
+        return nullptr;
+    }
+    bool en_pantalla(eng::Vec2, double) const override { return visible; }
+    void aviso(const std::string& texto, double) override { avisos.push_back(texto); }
 };
 
 // One scene: G reset, the input actions registered, a tree with Fx, the fake level, the room's
@@ -120,6 +178,8 @@ struct Escena {
         auto nuevo = std::make_unique<Jugador>();
         nuevo->nivel = nivel->handle();
         j = nivel->add_child(std::move(nuevo));
+        // After the hero, so that he steps before the projectiles as in the level.
+        nivel->capa_tiros = nivel->add_child(std::make_unique<eng::Node>("tiros"));
         const auto marcas = mapa->marcas("P");
         j->reiniciar(pies ? *pies : (marcas.empty() ? eng::Vec2{} : marcas.front()));
     }
@@ -150,6 +210,16 @@ struct Escena {
         return j->en_suelo();
     }
     Blanco* blanco(eng::Rect2 caja) { return nivel->add_child(std::make_unique<Blanco>(caja)); }
+    EnemigoFalso* enemigo(eng::Rect2 caja, double peso = 1.0) {
+        return nivel->add_child(std::make_unique<EnemigoFalso>(caja, peso));
+    }
+    // The hero's projectiles alive now.
+    int tiros_vivos() const {
+        int n = 0;
+        for (eng::Node* t : arbol->get_nodes_in_group("tiro_j"))
+            if (!t->is_queued_for_deletion()) ++n;
+        return n;
+    }
     int oidos_de(const std::string& nombre) const {
         return static_cast<int>(std::count(oidos.begin(), oidos.end(), nombre));
     }

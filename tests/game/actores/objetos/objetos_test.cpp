@@ -355,12 +355,14 @@ TEST_F(ObjetosEscena, LaPlataformaVerticalSeParaConLaParadaDeGolpe) {
 
 // ---- rings ----
 
-TEST_F(ObjetosEscena, UnaArgollaSinLatigoQueLaTomeNoBrilla) {
+// The hero's whip would take this ring now: it glows in full and sparkles.
+TEST_F(ObjetosEscena, LaArgollaQueElLatigoTomariaBrilla) {
     abrir_sala(1);
     Argolla* a = primero<Argolla>("argolla");
     poner({720, SUELO});
     cuadros(30);
-    EXPECT_EQ(a->brillo, 0);
+    EXPECT_EQ(a->brillo, 1);
+    EXPECT_EQ(a->chispeo, 1);
     EXPECT_EQ(a->respiro, 0);
     EXPECT_EQ(a->self_modulate, eng::WHITE);
     EXPECT_NEAR(a->destello_desfase, std::fmod(0.013 * 720 + 0.007 * 112, 1.0) * 3, 1e-6);
