@@ -163,3 +163,50 @@ TEST(JugadorLatigo, BrakesToFourTenthsOfTheRunWhileActive) {
     EXPECT_FLOAT_EQ(e.j->velocity.x, 60);
     EXPECT_EQ(e.j->dir, 1);
 }
+
+TEST(JugadorLatigo, StripFramesFollowTheStrike) {
+    struct Caso {
+        bool arriba;
+        std::vector<std::pair<int, int>> pasos_cuadro;  // step of the strike, frame shown
+    };
+    const Caso casos[] = {
+        // Frame 0 before 0.1 s, 1 before 0.22 s, 2 after.
+        {false, {{1, 0}, {5, 0}, {6, 1}, {13, 1}, {14, 2}, {20, 2}}},
+        {true, {{1, 0}, {5, 0}, {6, 1}, {20, 1}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.arriba ? "up" : "ahead");
+        Escena e("llano");
+        ASSERT_TRUE(e.asentar());
+        if (k.arriba) e.pulsar("arriba");
+        e.tocar("latigo");
+        e.soltar("arriba");
+        int paso = 1;
+        for (const auto& [n, cuadro] : k.pasos_cuadro) {
+            e.paso(n - paso);
+            paso = n;
+            EXPECT_EQ(e.j->spr->actual(), k.arriba ? "latigo_arriba" : "latigo") << "step " << n;
+            EXPECT_EQ(e.j->spr->cuadro(), cuadro) << "step " << n;
+        }
+    }
+}
+
+TEST(JugadorLatigo, TheRopeSwingStaysWithinItsLimitAndStraightensAtTheEnd) {
+    Escena e("llano");
+    ASSERT_TRUE(e.asentar());
+    // Nearly level with the hand: the swing wants more than 1.1 rad and is held there.
+    e.nivel->argollas = std::vector<eng::Vec2>{{470, 150}};
+    e.tocar("latigo");
+    ASSERT_EQ(e.j->modo, Modo::jalon);
+    double mayor = 0;
+    while (e.j->modo == Modo::jalon) {
+        mayor = std::max(mayor, std::fabs(e.j->jalon_giro()));
+        EXPECT_EQ(e.j->spr->rotation, static_cast<float>(e.j->jalon_giro()));
+        e.paso();
+    }
+    EXPECT_GT(mayor, 1.0);
+    EXPECT_LE(mayor, 1.1 + 1e-9);
+    EXPECT_EQ(e.j->jalon_giro(), 0.0);
+    EXPECT_EQ(e.j->spr->rotation, 0.0f);
+    EXPECT_EQ(e.j->spr->position, (eng::Vec2{}));
+}
