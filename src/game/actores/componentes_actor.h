@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 
 #include "engine/core/node.h"
@@ -107,6 +108,10 @@ public:
     virtual void merced(int /*muertes*/) {}
     virtual void empezar() {}
     virtual int ajustar_dano(int dmg) { return dmg; }
+    // After the level has offered the hero a hit during the fight: the damage asked for,
+    // whether it landed, where the level asked (`aqui`) and who asked the level (`donde`).
+    virtual void anotar_dano(int /*dmg*/, bool /*herido*/, const std::source_location& /*aqui*/,
+                             const std::source_location& /*donde*/) {}
 };
 
 // The world-objects factory: one instance made from the component "actores/objetos", asked

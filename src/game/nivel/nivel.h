@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,7 +135,9 @@ public:
     void aviso(const std::string& texto, double dur) override;
 
     // ---- combat and world services (nivel_combate.cpp) ----
-    bool herir_jugador(eng::Rect2 rect, int dmg, double desde_x);
+    // `donde` is who asked (the boss's damage trace names it).
+    bool herir_jugador(eng::Rect2 rect, int dmg, double desde_x,
+                       std::source_location donde = std::source_location::current());
     void parar_golpe(double dur = 0.05);
     void sumar_copla(double n) override;
     void limpiar_tiros_enemigos();

@@ -170,13 +170,17 @@ int Nivel::golpear(eng::Rect2 rect, int dmg, int dir, ListaGolpes& ya, const std
 
 // ------------------------------------------------------------------ the enemies' side
 
-bool Nivel::herir_jugador(eng::Rect2 rect, int dmg, double desde_x) {
+bool Nivel::herir_jugador(eng::Rect2 rect, int dmg, double desde_x, std::source_location donde) {
     Jugador* j = jugador.get();
     if (!j || (estado != "jugando" && estado != "jefe")) return false;
     if (!rect.intersects(j->caja())) return false;
-    if (estado == "jefe")
-        if (JefeNivel* b = jefe()) dmg = b->ajustar_dano(dmg);
-    if (!j->herir(dmg, desde_x)) return false;
+    JefeNivel* b = estado == "jefe" ? jefe() : nullptr;
+    const int pedido = dmg;
+    if (b) dmg = b->ajustar_dano(dmg);
+    const bool herido = j->herir(dmg, desde_x);
+    if (b)  // asked again: the hit may have ended the hero and the room with him
+        if (JefeNivel* aun = jefe()) aun->anotar_dano(pedido, herido, std::source_location::current(), donde);
+    if (!herido) return false;
     _al_herir(dmg, desde_x);
     return true;
 }

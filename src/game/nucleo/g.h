@@ -51,6 +51,7 @@ struct Debug {
     bool inmortal = false;
     bool auto_ = false;  // "auto": the automatic route run and every screen's automatic advance
     bool jefe = false;
+    bool gesto = false;  // "--gesto": bosses that offer it fall at once to show their gesture
     std::string capturas;
     int sala = -1;
     double velocidad = 1.0;

@@ -92,6 +92,7 @@ Ordenes leer_ordenes(const std::vector<std::string>& args) {
         else if (starts_with(a, "--margen=")) {
             if (auto m = margen_de(valor_de(a))) o.margen = m;
         } else if (a == "--jefe") d.jefe = true;
+        else if (a == "--gesto") d.gesto = true;
         else if (a == "--tactil") d.tactil = true;
         else if (a == "--todo") d.todo = true;
         else if (a == "--inmortal") d.inmortal = inmortal_pedido = true;

@@ -193,3 +193,54 @@ TEST(Task, PausedTimerWaitsUnlessProcessAlways) {
     for (int i = 0; i < 10; ++i) tree.advance_frame(1.0 / 60);
     EXPECT_TRUE(s);
 }
+
+#include "engine/core/value_task.h"
+
+namespace {
+
+// A value that is ready after n emissions of s; false when `corte` was raised meanwhile.
+ValueTask<bool> tras(Signal<>& s, int n, const bool& corte) {
+    for (int i = 0; i < n; ++i) {
+        co_await s;
+        if (corte) co_return false;
+    }
+    co_return true;
+}
+
+// Two levels of value tasks, the way a boss's attack awaits its waits.
+ValueTask<bool> ataque(Signal<>& s, const bool& corte, std::vector<std::string>& log) {
+    const bool a = co_await tras(s, 1, corte);
+    if (!a) co_return false;
+    log.push_back("primera");
+    const bool b = co_await tras(s, 2, corte);
+    if (!b) co_return false;
+    log.push_back("segunda");
+    co_return true;
+}
+
+Task correr(Signal<>& s, const bool& corte, std::vector<std::string>& log) {
+    const bool ok = co_await ataque(s, corte, log);
+    log.push_back(ok ? "fin" : "cortado");
+}
+
+}  // namespace
+
+TEST(ValueTask, ResultsPassUpTheChainAndACutStopsIt) {
+    for (const bool cortar : {false, true}) {
+        SceneTree tree;
+        Signal<> s;
+        bool corte = false;
+        std::vector<std::string> log;
+        auto* n = tree.root()->add_child(std::make_unique<Node>("n"));
+        n->start(correr(s, corte, log));
+        EXPECT_TRUE(log.empty());
+        s.emit();
+        EXPECT_EQ(log, std::vector<std::string>{"primera"});
+        if (cortar) corte = true;
+        s.emit();
+        s.emit();
+        const std::vector<std::string> esperado = cortar ? std::vector<std::string>{"primera", "cortado"}
+                                                         : std::vector<std::string>{"primera", "segunda", "fin"};
+        EXPECT_EQ(log, esperado);
+    }
+}
