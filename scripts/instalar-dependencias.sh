@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libbenchmark-dev
   python3 python3-fonttools
   xvfb xdotool imagemagick
-  python3-numpy abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
+  python3-numpy python3-pil abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,94 @@
+// The drawing nodes of the room background, one per kind of layer content.
+#pragma once
+
+#include <string>
+
+#include "engine/core/node2d.h"
+#include "engine/render/canvas.h"
+#include "engine/render/texture.h"
+#include "nivel/fondo.h"
+#include "nivel/fondo_arte.h"
+
+namespace fondo {
+
+// Draws a texture (or a rectangle) with a colour factor that may pass 1: the part up to 1 as
+// usual, the rest as additive passes of the same picture, since 8-bit colour modulation stops
+// at 255. Alpha is the opacity.
+void textura_con_luz(eng::Canvas& c, const eng::TexturePtr& t, eng::Vec2 pos, eng::Color luz);
+void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz);
+
+}  // namespace fondo
+
+// The far or middle image of a layer, with its sky fill above and its ground fill below (the
+// dithered fade into the sky is baked into the picture). `luz` is the layer's light.
+class Fondo::Imagen : public eng::Node2D {
+public:
+    eng::TexturePtr tex;
+    eng::Vec2 tam;
+    eng::Color cielo = eng::TRANSPARENT;
+    eng::Color suelo = eng::TRANSPARENT;
+    eng::Color luz = eng::WHITE;
+
+    // Cached by the image's path: its edge colours, and the picture with the fade baked in.
+    static fondo_arte::Bordes bordes_de(const std::string& ruta, const eng::TexturePtr& tex, eng::Color amb);
+    static eng::TexturePtr con_fundido(const std::string& ruta, const eng::TexturePtr& tex, eng::Color cielo);
+
+    void _draw(eng::Canvas& c) override;
+};
+
+// One fog texture tinted with the fog colour at the band's alpha; `brillo` brightens it.
+class Fondo::Niebla : public eng::Node2D {
+public:
+    Niebla(const Fondo& f, bool delante);
+    eng::TexturePtr tex;
+    eng::Color color = eng::WHITE;
+    double brillo = 1.0;
+    void _draw(eng::Canvas& c) override;
+
+private:
+    const Fondo& f_;
+    bool delante_;
+};
+
+// One of the two mote canvases (screen-fixed).
+class Fondo::Motas : public eng::Node2D {
+public:
+    Motas(const Fondo& f, bool frente);
+    void _draw(eng::Canvas& c) override;
+
+private:
+    const Fondo& f_;
+    bool frente_;
+};
+
+// The foreground silhouettes: one period drawn once into a picture, repeated by the layer.
+class Fondo::Siluetas : public eng::Node2D {
+public:
+    explicit Siluetas(const Fondo& f) : eng::Node2D("siluetas"), f_(f) { unshaded = true; }
+    eng::TexturePtr tex;
+    void _draw(eng::Canvas& c) override;
+
+private:
+    const Fondo& f_;
+};
+
+// The overlay over the far image: horizon glow, birds, apparitions (screen coordinates).
+class Fondo::Sobre : public eng::Node2D {
+public:
+    explicit Sobre(Fondo& f) : eng::Node2D("sobre"), f_(f) {}
+    void _draw(eng::Canvas& c) override { f_._dibujar_sobre(c); }
+
+private:
+    Fondo& f_;
+};
+
+// The room's brightening above 1: when the level's ambient tint passes 1 (a near strike), the
+// light pass can only go up to 1, so this pass multiplies the world drawn so far by the rest.
+class Fondo::Brillo : public eng::Node2D {
+public:
+    explicit Brillo(const Fondo& f);
+    void _draw(eng::Canvas& c) override;
+
+private:
+    const Fondo& f_;
+};

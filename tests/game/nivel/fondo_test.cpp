@@ -1,0 +1,300 @@
+// The room background as a scene: layers, the storm's timings, the far image's cross-fade,
+// apparitions, motes, and what a window resize or a near strike must not lose.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ayuda_nivel.h"
+#include "comun/pasos.h"
+#include "engine/core/scene_tree.h"
+#include "engine/platform/display.h"
+#include "engine/util/files.h"
+#include "game/ui/lienzo_prueba.h"
+#include "nivel/fondo.h"
+#include "nivel/fondo_dibujo.h"
+#include "nucleo/g.h"
+#include "nucleo/jornadas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A resource tree of its own with two far images (64 x 40 and 96 x 50, flat colours), so
+// the tests know the pictures they load.
+class Fondos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        raiz_antes_ = eng::files::resource_root();
+        raiz_ = fs::temp_directory_path() / ("fondo_prueba_" + std::to_string(::getpid()));
+        fs::create_directories(raiz_ / "assets" / "bg");
+        eng::Image(64, 40, eng::Color(0.2f, 0.4f, 0.6f)).save_png((raiz_ / "assets/bg/raro_lejos.png").string());
+        eng::Image(96, 50, eng::Color(0.6f, 0.1f, 0.1f)).save_png((raiz_ / "assets/bg/j10b_lejos.png").string());
+        eng::files::set_resource_root(raiz_.string());
+        G.reiniciar();
+        Fondo::vaciar_caches();
+        ui_prueba::renderer_listo();
+        eng::Display::get().set_logical_size({640, 360});
+        arbol_ = std::make_unique<eng::SceneTree>();
+        arbol_->set_one_step_per_frame(true);
+    }
+    void TearDown() override {
+        arbol_.reset();
+        eng::Display::get().set_logical_size({640, 360});
+        G.reiniciar();
+        Fondo::vaciar_caches();
+        eng::files::set_resource_root(raiz_antes_);
+        std::error_code e;
+        fs::remove_all(raiz_, e);
+    }
+
+    Fondo* fondo(int dia, bool oscuro = false, float alto = 360) {
+        G.jornada = dia;
+        auto* f = arbol_->root()->add_child(std::make_unique<Fondo>());
+        ConfigFondo c;
+        c.fila = JORNADAS[static_cast<size_t>(dia)];
+        c.tam = {2000, alto};
+        c.oscuro = oscuro;
+        f->configurar(c);
+        return f;
+    }
+    void cuadros(int n) { pasos::cuadros(*arbol_, n); }
+    template <class P>
+    int hasta(P p, int tope = 2400) {
+        return pasos::hasta(*arbol_, p, tope);
+    }
+
+    std::string raiz_antes_;
+    fs::path raiz_;
+    std::unique_ptr<eng::SceneTree> arbol_;
+};
+
+TEST_F(Fondos, CapasDeUnaSalaAbiertaYDeUnaOscura) {
+    // Day 3 (leaves) in the open: sky, back fog, motes, foreground; no front fog (not fog
+    // weather), no middle layer (no middle image in this tree).
+    Fondo* f = fondo(3);
+    EXPECT_TRUE(f->capa("lejos"));
+    EXPECT_FALSE(f->capa("medio"));
+    EXPECT_TRUE(f->capa("niebla"));
+    EXPECT_FALSE(f->capa("niebla_frente"));
+    EXPECT_TRUE(f->capa("frente"));
+    EXPECT_EQ(f->tipo(), "hojas");
+    EXPECT_EQ(f->motas().size(), 24u);
+    EXPECT_EQ(f->luz_base(), eng::WHITE);
+    // A dark room of the same day: dust, dimmed images, no silhouettes, 60 % of the motes.
+    Fondo* o = fondo(3, true);
+    EXPECT_EQ(o->tipo(), "polvo");
+    EXPECT_EQ(o->luz_base(), fondo::ATENUADO);
+    EXPECT_EQ(o->luz_de("lejos"), fondo::ATENUADO);
+    EXPECT_FALSE(o->capa("frente"));
+    EXPECT_FALSE(o->capa("niebla_frente"));
+    EXPECT_EQ(o->motas().size(), 24u);  // 40 x 0.6
+    // Fog weather in the open has the front band; the mote field is the view plus 24 a side.
+    Fondo* n = fondo(2);
+    EXPECT_TRUE(n->capa("niebla_frente"));
+    EXPECT_EQ(n->campo(), eng::Rect2(-24, -24, 688, 408));
+}
+
+TEST_F(Fondos, LasCapasSeHundenAlSubirLaCamara) {
+    // Room 600 high: the camera's top edge rests at 240. The far image (the generated sky, 360
+    // rows) then stands with its bottom on the view's bottom; 100 pixels of rise lower it by 6.
+    Fondo* f = fondo(1, false, 600);
+    EXPECT_DOUBLE_EQ(f->cam_baja(), 240.0);
+    eng::ParallaxLayer* l = f->capa("lejos");
+    ASSERT_TRUE(l);
+    const eng::Vec2 abajo{0, 240};
+    EXPECT_NEAR(l->screen_origin(abajo).y, 0.0, 1e-3);
+    EXPECT_NEAR(l->screen_origin(abajo - eng::Vec2{0, 100}).y - l->screen_origin(abajo).y, 6.0, 1e-3);
+    eng::ParallaxLayer* fr = f->capa("frente");
+    ASSERT_TRUE(fr);
+    EXPECT_NEAR(fr->screen_origin(abajo).y, 360.0, 1e-3);
+}
+
+TEST_F(Fondos, TormentaDelDiaSeis) {
+    Fondo* f = fondo(6);
+    ASSERT_EQ(f->tipo(), "lluvia");
+    const double espera = f->rayo_espera();
+    EXPECT_GE(espera, 4.0);
+    EXPECT_LE(espera, 9.0);
+    double t_rayo = 0, t_fin = 0, siguiente = 0;
+    int cercanos = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const int n = hasta([&] { return f->rayo() > 0; });
+        ASSERT_GT(n, 0) << "golpe " << k;
+        t_rayo = f->t();
+        // The countdown stands still during a flash: the wait runs from the flash's end.
+        EXPECT_NEAR(t_rayo - t_fin, k == 1 ? espera : siguiente, 1.0 / 60 + 1e-9) << "golpe " << k;
+        siguiente = f->rayo_espera();
+        EXPECT_GE(siguiente, 8.0);
+        EXPECT_LE(siguiente, 17.0);
+        EXPECT_EQ(f->rayos_cuenta(), k);
+        if (!f->apariciones().empty()) ++cercanos;
+        // From the next frame the sky flares above its resting light.
+        cuadros(1);
+        EXPECT_GT(f->luz_de("lejos").b, 1.0f);
+        const int dura = 1 + hasta([&] { return f->rayo() <= 0; });
+        t_fin = f->t();
+        EXPECT_NEAR(dura / 60.0, 0.32, 1.0 / 60 + 1e-9);
+        EXPECT_EQ(f->luz_de("lejos"), eng::WHITE);
+        if (k < 3) {
+            // A far strike's thunder waits 0.5 to 1.3 s after the flash.
+            EXPECT_GE(f->trueno(), 0.5 - 1.0 / 60);
+            EXPECT_LE(f->trueno(), 1.3);
+        }
+    }
+    // The third is a near strike: the bull on the hill for 0.14 s, standing at the centre + 180.
+    EXPECT_EQ(cercanos, 1);
+}
+
+TEST_F(Fondos, ElToroApareceEnElRayoCercano) {
+    Fondo* f = fondo(6);
+    f->relampago(true);
+    ASSERT_EQ(f->apariciones().size(), 1u);
+    EXPECT_EQ(f->apariciones()[0].tira, "jefe_toro");
+    EXPECT_DOUBLE_EQ(f->apariciones()[0].x, 320 + 180);
+    EXPECT_DOUBLE_EQ(f->apariciones()[0].alto, 60);
+    EXPECT_EQ(hasta([&] { return f->apariciones().empty(); }), 9);  // 0.14 s at 60 frames a second
+}
+
+TEST_F(Fondos, AparicionesSeMuevenYDuranLoDicho) {
+    Fondo* f = fondo(4);
+    f->aparicion("jefe_jinete", 0, 2.0, 1);
+    EXPECT_DOUBLE_EQ(f->apariciones()[0].x, -80);
+    cuadros(60);
+    EXPECT_NEAR(f->apariciones()[0].x, -80 + 400, 1e-6);
+    EXPECT_EQ(hasta([&] { return f->apariciones().empty(); }), 60);
+
+    f->aparicion("jefe_silbon", 0, 0.0, 0);
+    EXPECT_DOUBLE_EQ(f->apariciones()[0].x, 640 * 0.72);
+    EXPECT_EQ(hasta([&] { return f->apariciones().empty(); }), 6);  // at least 0.1 s
+    f->aparicion_loma("jefe_diablo1", 1.3, 150, 0.0);
+    EXPECT_DOUBLE_EQ(f->apariciones()[0].x, 320 + 150);
+    EXPECT_EQ(hasta([&] { return f->apariciones().empty(); }), 3);  // at least 0.05 s
+}
+
+TEST_F(Fondos, CambiarLejosDosVecesSeguidas) {
+    Fondo* f = fondo(10);
+    EXPECT_FALSE(f->cambiar_lejos_si("nada", 1.0));
+    EXPECT_FALSE(f->cambiar_lejos_si("../bg/raro", 1.0));
+    eng::ParallaxLayer* original = f->capa("lejos");
+    ASSERT_TRUE(f->cambiar_lejos_si("raro", 1.0));
+    EXPECT_EQ(f->capa("lejos_viejo"), original);
+    EXPECT_FLOAT_EQ(f->luz_de("lejos").a, 0.0f);
+    cuadros(30);
+    EXPECT_NEAR(f->luz_de("lejos").a, 0.5f, 1e-4);
+    eng::ParallaxLayer* medio_hecho = f->capa("lejos");
+    ASSERT_TRUE(f->cambiar_lejos_si("j10b", 1.0));
+    // The first outgoing layer is freed at once; the half-faded one is now the outgoing one.
+    EXPECT_TRUE(original->is_queued_for_deletion());
+    EXPECT_EQ(f->capa("lejos_viejo"), medio_hecho);
+    EXPECT_NEAR(f->luz_de("lejos_viejo").a, 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(f->luz_de("lejos").a, 0.0f);
+    cuadros(60);
+    EXPECT_FALSE(f->mezclando());
+    EXPECT_FALSE(f->capa("lejos_viejo"));
+    EXPECT_EQ(f->lejos_actual(), "j10b");
+    EXPECT_EQ(f->capa("lejos")->repeat_size.x, 96.0f);
+}
+
+TEST_F(Fondos, UnCambioDeVentanaConservaLejosYApariciones) {
+    Fondo* f = fondo(10);
+    ASSERT_TRUE(f->cambiar_lejos_si("j10b", 0.2));
+    cuadros(20);
+    f->aparicion("jefe_diablo1", 0, 3.0, 0);
+    const double t = f->t();
+    eng::Display::get().set_logical_size({960, 360});
+    cuadros(1);
+    EXPECT_EQ(f->vista(), eng::Vec2(960, 360));
+    EXPECT_EQ(f->motas().size(), 66u);  // 44 x 1.5
+    EXPECT_EQ(f->lejos_actual(), "j10b");
+    EXPECT_EQ(f->capa("lejos")->repeat_size.x, 96.0f);
+    EXPECT_EQ(f->apariciones().size(), 1u);
+    EXPECT_GT(f->t(), t);
+}
+
+TEST_F(Fondos, MotasEnvuelvenYSiguenLaCamaraSegunSuProfundidad) {
+    Fondo* f = fondo(1);
+    fondo::Mota m;
+    m.p = {100, 50};
+    m.prof = 0.6;
+    const eng::Vec2 a = f->en_pantalla(m, {0, 0}), b = f->en_pantalla(m, {100, 0});
+    EXPECT_FLOAT_EQ(a.x - b.x, 60.0f);
+    // Past the field's edge it comes back on the other side (the field is 688 wide).
+    m.p = {700, 50};
+    m.prof = 1;
+    EXPECT_FLOAT_EQ(f->en_pantalla(m, {0, 0}).x, 700 - 688 - 24);
+    m.p = {-30, 50};
+    EXPECT_FLOAT_EQ(f->en_pantalla(m, {0, 0}).x, -30 + 688 - 24);
+}
+
+TEST_F(Fondos, LuzPorEncimaDeUnoSeDibuja) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    eng::TexturePtr gris = eng::Texture::from_image(eng::Image(4, 4, eng::Color(0.4f, 0.4f, 0.4f)));
+    // 0.4 x 1.5 = 0.6 (153), beyond what colour modulation alone could show; 0.4 x 2.5 = 1.
+    const eng::Image img = ui_prueba::dibujar(12, 4, [&](eng::Canvas& c) {
+        fondo::textura_con_luz(c, gris, {0, 0}, {1.5f, 1.0f, 2.5f, 1.0f});
+        fondo::rect_con_luz(c, {4, 0, 4, 4}, {0.4f, 0.4f, 0.4f}, {1.5f, 1.5f, 1.5f, 1.0f});
+        // The room's brightening: a transparent multiply adds the picture below times its colour.
+        c.rect({8, 0, 4, 4}, {0.4f, 0.4f, 0.4f});
+        c.set_blend(eng::BlendMode::Multiply);
+        c.rect({8, 0, 4, 4}, {0.5f, 0.0f, 1.0f, 0.0f});
+        c.set_blend(eng::BlendMode::Normal);
+    });
+    ASSERT_FALSE(img.empty());
+    auto canal = [&](int x, int k) { return static_cast<int>((img.get_rgba(x, 1) >> (24 - 8 * k)) & 0xff); };
+    EXPECT_NEAR(canal(1, 0), 153, 2);
+    EXPECT_NEAR(canal(1, 1), 102, 2);
+    EXPECT_NEAR(canal(1, 2), 255, 2);
+    EXPECT_NEAR(canal(5, 0), 153, 2);
+    EXPECT_NEAR(canal(9, 0), 153, 2);
+    EXPECT_NEAR(canal(9, 1), 102, 2);
+    EXPECT_NEAR(canal(9, 2), 204, 2);
+}
+
+// ---- with the level ----
+
+class FondoEnNivel : public nivel_prueba::Escena {
+protected:
+    void SetUp() override {
+        Escena::SetUp();
+        componentes::registrar(comp::FONDO, [] { return std::make_unique<Fondo>(); });
+        eng::Display::get().set_logical_size({640, 360});
+    }
+    void TearDown() override {
+        eng::Display::get().set_logical_size({640, 360});
+        Escena::TearDown();
+    }
+    Fondo* fondo() { return dynamic_cast<Fondo*>(nivel_->fondo()); }
+};
+
+TEST_F(FondoEnNivel, RayoCercanoIluminaYDevuelveElAmbiente) {
+    abrir();
+    cuadros(2);
+    Fondo* f = fondo();
+    ASSERT_TRUE(f);
+    const eng::Color antes = nivel_->_ambiente->color;
+    f->relampago(true);
+    const eng::Color lleno = nivel_->_ambiente->color;
+    EXPECT_NEAR(lleno.r, std::min(1.6f * antes.r, 1.6f), 1e-5);
+    EXPECT_NEAR(lleno.b, std::min(1.6f * antes.b, 1.6f), 1e-5);
+    // A second near strike during the brightening neither stacks nor loses the saved colour.
+    f->relampago(true);
+    EXPECT_EQ(nivel_->_ambiente->color, lleno);
+    EXPECT_EQ(hasta([&] { return nivel_->_ambiente->color == antes; }), 8);  // 0.12 s
+    EXPECT_GT(nivel_->sacudida_fuerza(), 0.0);
+}
+
+TEST_F(FondoEnNivel, UnaReconstruccionEnMedioDelRayoDevuelveElAmbiente) {
+    abrir();
+    cuadros(2);
+    Fondo* f = fondo();
+    ASSERT_TRUE(f);
+    const eng::Color antes = nivel_->_ambiente->color;
+    f->relampago(true);
+    eng::Display::get().set_logical_size({800, 360});
+    cuadros(1);
+    EXPECT_EQ(f->vista(), eng::Vec2(800, 360));
+    EXPECT_EQ(nivel_->_ambiente->color, antes);
+    EXPECT_DOUBLE_EQ(f->rayo_cercano(), 0.0);
+}
+
+}  // namespace
