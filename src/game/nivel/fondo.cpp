@@ -38,29 +38,21 @@ constexpr double NIEBLA_SUBE = 0.4, NIEBLA_BAJA = 1.5;
 constexpr double RESPIRO = 0.04, RESPIRO_HZ = 1.1;
 
 // ---- class-wide caches: they outlive the rooms ----
-struct Hecha {
-    eng::Image img;
-    eng::TexturePtr tex;
-    // The texture, made again when the renderer it was made on has gone (tests change it).
-    const eng::TexturePtr& textura() {
-        if ((!tex || !tex->sdl()) && !img.empty()) tex = eng::Texture::from_image(img, false);
-        return tex;
-    }
-};
 struct Caches {
     std::unordered_map<std::string, fondo_arte::Bordes> bordes;
     std::unordered_map<std::string, fondo_arte::Cielo> degradado;
-    std::unordered_map<std::string, Hecha> imagenes;  // skies, faded images, fog, silhouettes
+    // Skies, faded images, fog and silhouettes, laid out for drawing.
+    std::unordered_map<std::string, std::shared_ptr<fondo::Lamina>> laminas;
 };
 Caches& caches() {
     static Caches c;
     return c;
 }
 
-Hecha& hecha(const std::string& clave, const std::function<eng::Image()>& hacer) {
-    auto& m = caches().imagenes;
+std::shared_ptr<fondo::Lamina> lamina_de(const std::string& clave, const std::function<eng::Image()>& hacer) {
+    auto& m = caches().laminas;
     auto it = m.find(clave);
-    if (it == m.end()) it = m.emplace(clave, Hecha{hacer(), nullptr}).first;
+    if (it == m.end()) it = m.emplace(clave, std::make_shared<fondo::Lamina>(hacer())).first;
     return it->second;
 }
 
@@ -97,7 +89,7 @@ Fondo::~Fondo() = default;
 void Fondo::vaciar_caches() {
     caches().bordes.clear();
     caches().degradado.clear();
-    caches().imagenes.clear();
+    caches().laminas.clear();
 }
 
 Nivel* Fondo::_nivel() const { return dynamic_cast<Nivel*>(nivel.get()); }
@@ -189,14 +181,14 @@ void Fondo::_montar() {
     trueno_ = -1;
 }
 
-Fondo::Imagen* Fondo::_poner_imagen(eng::ParallaxLayer* capa, const eng::TexturePtr& tex, eng::Color cielo,
+Fondo::Imagen* Fondo::_poner_imagen(eng::ParallaxLayer* capa, const std::shared_ptr<fondo::Lamina>& lam, eng::Color cielo,
                                     eng::Color suelo, double elev) {
-    const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    const float w = static_cast<float>(lam->ancho()), h = static_cast<float>(lam->alto());
     capa->repeat_size = {w, 0};
     capa->scroll_offset = {0, static_cast<float>(vista_.y - h - elev + capa->scroll_scale.y * cam_baja_)};
     auto* im = capa->make_child<Imagen>();
     im->set_name("imagen");
-    im->tex = tex;
+    im->lamina = lam;
     im->tam = {w, h};
     im->cielo = cielo;
     im->suelo = suelo;
@@ -211,7 +203,7 @@ void Fondo::_crear_lejos() {
     auto* capa = _nueva_capa("lejos", FACTOR_LEJOS, Z_LEJOS);
     lejos_ = capa;
     eng::Color cielo, suelo;
-    eng::TexturePtr dibujo;
+    std::shared_ptr<fondo::Lamina> dibujo;
     if (tex) {
         const fondo_arte::Bordes b = Imagen::bordes_de(ruta, tex, amb_);
         cielo = b.arriba;
@@ -225,7 +217,7 @@ void Fondo::_crear_lejos() {
         const fondo_arte::Cielo& c = it->second;
         cielo = c.arriba;
         suelo = c.suelo;
-        dibujo = hecha("cielo:" + clave, [&] { return fondo_arte::con_fundido(c.img, c.arriba); }).textura();
+        dibujo = lamina_de("cielo:" + clave, [&] { return fondo_arte::con_fundido(c.img, c.arriba); });
     }
     if (dibujo) _poner_imagen(capa, dibujo, cielo, suelo, 0);
     col_suelo_ = suelo.darkened(0.2f);
@@ -237,7 +229,9 @@ void Fondo::_crear_medio() {
     if (!tex) return;
     auto* capa = _nueva_capa("medio", FACTOR_MEDIO, Z_MEDIO);
     medio_ = capa;
-    _poner_imagen(capa, tex, eng::TRANSPARENT, col_suelo_, ELEV_MEDIO);
+    const eng::Image* img = tex->image();
+    if (!img) return;
+    _poner_imagen(capa, lamina_de("medio:" + tema_, [&] { return *img; }), eng::TRANSPARENT, col_suelo_, ELEV_MEDIO);
     _poner_luz(capa, luz_base_);
 }
 
@@ -253,7 +247,7 @@ void Fondo::_crear_niebla() {
         capa->scroll_offset = {0, static_cast<float>(vista_.y * centro - fondo_arte::NIEBLA_H / 2.0 +
                                                      factor.y * cam_baja_)};
         auto* n = capa->make_child<Niebla>(*this, delante);
-        n->tex = hecha(eng::strf("niebla:%d", semilla), [&] { return fondo_arte::textura_niebla(semilla); }).textura();
+        n->lamina = lamina_de(eng::strf("niebla:%d", semilla), [&] { return fondo_arte::textura_niebla(semilla); });
         n->color = col_niebla_.with_alpha(static_cast<float>(a));
         return capa;
     };
@@ -302,7 +296,7 @@ bool Fondo::cambiar_lejos_si(const std::string& nombre, double dur) {
     viejo_->set_name("lejos_viejo");
     auto* capa = _nueva_capa("lejos", FACTOR_LEJOS, Z_LEJOS);
     const fondo_arte::Bordes b = Imagen::bordes_de(ruta, tex, amb_);
-    _poner_imagen(capa, Imagen::con_fundido(ruta, tex, b.arriba), b.arriba, b.abajo, 0);
+    if (auto lam = Imagen::con_fundido(ruta, tex, b.arriba)) _poner_imagen(capa, lam, b.arriba, b.abajo, 0);
     _poner_luz(capa, luz_base_.with_alpha(0.0f));
     lejos_ = capa;
     lejos_nombre_ = nombre;
@@ -366,14 +360,14 @@ fondo_arte::Bordes Fondo::Imagen::bordes_de(const std::string& ruta, const eng::
     return cache.emplace(ruta, fondo_arte::bordes(img ? *img : eng::Image{}, arriba)).first->second;
 }
 
-eng::TexturePtr Fondo::Imagen::con_fundido(const std::string& ruta, const eng::TexturePtr& tex, eng::Color cielo) {
+std::shared_ptr<fondo::Lamina> Fondo::Imagen::con_fundido(const std::string& ruta, const eng::TexturePtr& tex,
+                                                   eng::Color cielo) {
     const eng::Image* img = tex ? tex->image() : nullptr;
-    if (!img) return tex;
-    return hecha("fundido:" + ruta + ":" + clave_color(cielo), [&] { return fondo_arte::con_fundido(*img, cielo); })
-        .textura();
+    if (!img) return nullptr;
+    return lamina_de("fundido:" + ruta + ":" + clave_color(cielo), [&] { return fondo_arte::con_fundido(*img, cielo); });
 }
 
 // The silhouettes of a theme, made once.
-eng::TexturePtr textura_siluetas(const std::string& tema) {
-    return hecha("frente:" + tema, [&] { return fondo_arte::siluetas(tema, SILUETA); }).textura();
+std::shared_ptr<fondo::Lamina> lamina_siluetas(const std::string& tema) {
+    return lamina_de("frente:" + tema, [&] { return fondo_arte::siluetas(tema, SILUETA); });
 }

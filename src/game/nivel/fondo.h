@@ -73,6 +73,8 @@ struct Mota {
     int clase = 0;
 };
 
+class Lamina;
+
 struct Aparicion {
     std::string tira;
     int cuadro = 0;
@@ -169,8 +171,8 @@ private:
     void _crear_niebla();
     eng::ParallaxLayer* _nueva_capa(const std::string& nombre, eng::Vec2 factor, int z);
     // Places an image on a layer raised by `elev`; the far layer's ground becomes the middle's.
-    Imagen* _poner_imagen(eng::ParallaxLayer* capa, const eng::TexturePtr& tex, eng::Color cielo, eng::Color suelo,
-                          double elev);
+    Imagen* _poner_imagen(eng::ParallaxLayer* capa, const std::shared_ptr<fondo::Lamina>& lam, eng::Color cielo,
+                          eng::Color suelo, double elev);
     eng::TexturePtr _tex(const std::string& ruta) const;
     void _avanzar_mezcla(double dt);
     void _toques_del_dia(double dt);

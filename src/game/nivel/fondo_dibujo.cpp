@@ -1,6 +1,7 @@
 #include "nivel/fondo_dibujo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fondo {
 
@@ -38,6 +39,106 @@ void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz
     c.set_blend(antes);
 }
 
+// ------------------------------------------------------------------ Lamina
+
+namespace {
+constexpr size_t VERSIONES = 24;
+// Lights are kept per 1/64 step: a flash or a breathing sky comes back to the same few.
+constexpr float PASO_LUZ = 64.0f;
+
+int byte(float v) { return std::clamp(static_cast<int>(std::lround(v * 255.0f)), 0, 255); }
+}  // namespace
+
+Lamina::Lamina(eng::Image img) : img_(std::move(img)) {
+    if (img_.empty()) return;
+    const int w = img_.width(), h = img_.height();
+    // First row with anything in it, and the first row from which every row is opaque.
+    int arriba = h, opaca = h;
+    for (int y = 0; y < h; ++y) {
+        bool algo = false, todo = true;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = img_.get_rgba(x, y) & 0xff;
+            algo = algo || a != 0;
+            todo = todo && a == 0xff;
+        }
+        if (algo && arriba == h) arriba = y;
+        if (!todo) opaca = h;
+        else if (opaca == h) opaca = y;
+    }
+    opaca = std::max(opaca, arriba);
+    if (arriba < opaca) bandas_.push_back({arriba, opaca});
+    if (opaca < h) bandas_.push_back({opaca, h});
+}
+
+Lamina::Version& Lamina::version(eng::Color luz) {
+    const eng::Color base = luz.clamped();
+    const eng::Color extra{std::clamp(luz.r - 1.0f, 0.0f, 2.0f), std::clamp(luz.g - 1.0f, 0.0f, 2.0f),
+                           std::clamp(luz.b - 1.0f, 0.0f, 2.0f), base.a};
+    const uint64_t clave = static_cast<uint64_t>(byte(base.r)) | static_cast<uint64_t>(byte(base.g)) << 8 |
+                           static_cast<uint64_t>(byte(base.b)) << 16 | static_cast<uint64_t>(byte(base.a)) << 24 |
+                           static_cast<uint64_t>(byte(extra.r / 2)) << 32 | static_cast<uint64_t>(byte(extra.g / 2)) << 40 |
+                           static_cast<uint64_t>(byte(extra.b / 2)) << 48;
+    ++reloj_;
+    for (Version& v : versiones_)
+        if (v.clave == clave && (v.base.empty() || (v.base[0] && v.base[0]->sdl()))) {
+            v.uso = reloj_;
+            return v;
+        }
+    // Made anew; the least recently used version (or a stale one) makes room.
+    if (versiones_.size() >= VERSIONES)
+        versiones_.erase(std::min_element(versiones_.begin(), versiones_.end(),
+                                          [](const Version& a, const Version& b) { return a.uso < b.uso; }));
+    versiones_.erase(std::remove_if(versiones_.begin(), versiones_.end(),
+                                    [](const Version& v) { return !v.base.empty() && (!v.base[0] || !v.base[0]->sdl()); }),
+                     versiones_.end());
+    Version v;
+    v.clave = clave;
+    v.uso = reloj_;
+    const bool hay_extra = extra.r > 0 || extra.g > 0 || extra.b > 0;
+    for (const Banda& b : bandas_) {
+        eng::Image bi = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0});
+        eng::Image be = hay_extra ? bi : eng::Image{};
+        uint8_t* p = bi.data();
+        uint8_t* q = hay_extra ? be.data() : nullptr;
+        const size_t n = static_cast<size_t>(bi.width()) * static_cast<size_t>(bi.height());
+        for (size_t i = 0; i < n; ++i, p += 4) {
+            const float r = p[0], g = p[1], bl = p[2];
+            p[0] = static_cast<uint8_t>(std::lround(r * base.r));
+            p[1] = static_cast<uint8_t>(std::lround(g * base.g));
+            p[2] = static_cast<uint8_t>(std::lround(bl * base.b));
+            p[3] = static_cast<uint8_t>(std::lround(p[3] * base.a));
+            if (q) {
+                q[0] = static_cast<uint8_t>(std::min(255L, std::lround(r * extra.r)));
+                q[1] = static_cast<uint8_t>(std::min(255L, std::lround(g * extra.g)));
+                q[2] = static_cast<uint8_t>(std::min(255L, std::lround(bl * extra.b)));
+                q[3] = p[3];
+                q += 4;
+            }
+        }
+        v.base.push_back(eng::Texture::from_image(bi, false));
+        v.extra.push_back(hay_extra ? eng::Texture::from_image(be, false) : nullptr);
+    }
+    versiones_.push_back(std::move(v));
+    return versiones_.back();
+}
+
+void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz) {
+    if (bandas_.empty() || luz.a <= 0.0f) return;
+    const eng::Color q{std::round(luz.r * PASO_LUZ) / PASO_LUZ, std::round(luz.g * PASO_LUZ) / PASO_LUZ,
+                       std::round(luz.b * PASO_LUZ) / PASO_LUZ, luz.a};
+    Version& v = version(q);
+    const eng::BlendMode antes = c.blend();
+    for (size_t i = 0; i < bandas_.size(); ++i) {
+        const eng::Vec2 p = pos + eng::Vec2{0, static_cast<float>(bandas_[i].y0)};
+        c.texture(v.base[i], p);
+        if (v.extra[i]) {
+            c.set_blend(eng::BlendMode::Add);
+            c.texture(v.extra[i], p);
+            c.set_blend(antes);
+        }
+    }
+}
+
 }  // namespace fondo
 
 using namespace fondo;
@@ -45,7 +146,7 @@ using namespace fondo;
 void Fondo::Imagen::_draw(eng::Canvas& c) {
     constexpr float ALTO_CIELO = 1200, ALTO_SUELO = 900;
     if (cielo.a > 0) rect_con_luz(c, {0, -ALTO_CIELO, tam.x, ALTO_CIELO}, cielo, luz);
-    textura_con_luz(c, tex, {0, 0}, luz);
+    if (lamina) lamina->dibujar(c, {0, 0}, luz);
     if (suelo.a > 0) rect_con_luz(c, {0, tam.y, tam.x, ALTO_SUELO}, suelo, luz);
 }
 
@@ -58,7 +159,7 @@ void Fondo::Niebla::_draw(eng::Canvas& c) {
     const float k = static_cast<float>(brillo);
     eng::Color luz{color.r * k, color.g * k, color.b * k, color.a};
     if (delante_) luz = luz * f_._ambiente().with_alpha(1.0f);
-    textura_con_luz(c, tex, {0, 0}, luz);
+    if (lamina) lamina->dibujar(c, {0, 0}, luz);
 }
 
 Fondo::Brillo::Brillo(const Fondo& f) : eng::Node2D("brillo"), f_(f) {

@@ -1,7 +1,9 @@
 // The drawing nodes of the room background, one per kind of layer content.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/node2d.h"
 #include "engine/render/canvas.h"
@@ -17,13 +19,43 @@ namespace fondo {
 void textura_con_luz(eng::Canvas& c, const eng::TexturePtr& t, eng::Vec2 pos, eng::Color luz);
 void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz);
 
+// A picture laid out to draw fast on the software renderer, where colour modulation is the
+// slowest path: the clear rows above its content are left out, the rows opaque across the
+// whole width form a band of their own (drawn without blending), and each light the picture
+// is drawn with is baked into its pixels once, the part of the light above 1 into an additive
+// copy. The last few lights are kept, so a flash or a breathing sky reuses them.
+class Lamina {
+public:
+    explicit Lamina(eng::Image img);
+    int ancho() const { return img_.width(); }
+    int alto() const { return img_.height(); }
+    // `luz`: a colour factor per channel (above 1 brightens), its alpha the opacity.
+    void dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz);
+
+private:
+    struct Banda {
+        int y0, y1;
+    };
+    struct Version {
+        uint64_t clave = 0;
+        uint64_t uso = 0;
+        std::vector<eng::TexturePtr> base, extra;
+    };
+    Version& version(eng::Color luz);
+
+    eng::Image img_;
+    std::vector<Banda> bandas_;
+    std::vector<Version> versiones_;
+    uint64_t reloj_ = 0;
+};
+
 }  // namespace fondo
 
 // The far or middle image of a layer, with its sky fill above and its ground fill below (the
 // dithered fade into the sky is baked into the picture). `luz` is the layer's light.
 class Fondo::Imagen : public eng::Node2D {
 public:
-    eng::TexturePtr tex;
+    std::shared_ptr<fondo::Lamina> lamina;
     eng::Vec2 tam;
     eng::Color cielo = eng::TRANSPARENT;
     eng::Color suelo = eng::TRANSPARENT;
@@ -31,7 +63,8 @@ public:
 
     // Cached by the image's path: its edge colours, and the picture with the fade baked in.
     static fondo_arte::Bordes bordes_de(const std::string& ruta, const eng::TexturePtr& tex, eng::Color amb);
-    static eng::TexturePtr con_fundido(const std::string& ruta, const eng::TexturePtr& tex, eng::Color cielo);
+    static std::shared_ptr<fondo::Lamina> con_fundido(const std::string& ruta, const eng::TexturePtr& tex,
+                                                      eng::Color cielo);
 
     void _draw(eng::Canvas& c) override;
 };
@@ -40,7 +73,7 @@ public:
 class Fondo::Niebla : public eng::Node2D {
 public:
     Niebla(const Fondo& f, bool delante);
-    eng::TexturePtr tex;
+    std::shared_ptr<fondo::Lamina> lamina;
     eng::Color color = eng::WHITE;
     double brillo = 1.0;
     void _draw(eng::Canvas& c) override;
@@ -65,7 +98,7 @@ private:
 class Fondo::Siluetas : public eng::Node2D {
 public:
     explicit Siluetas(const Fondo& f) : eng::Node2D("siluetas"), f_(f) { unshaded = true; }
-    eng::TexturePtr tex;
+    std::shared_ptr<fondo::Lamina> lamina;
     void _draw(eng::Canvas& c) override;
 
 private:

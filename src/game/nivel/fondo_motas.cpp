@@ -10,7 +10,7 @@
 
 using namespace fondo;
 
-eng::TexturePtr textura_siluetas(const std::string& tema);  // fondo.cpp
+std::shared_ptr<Lamina> lamina_siluetas(const std::string& tema);  // fondo.cpp
 
 namespace {
 
@@ -30,6 +30,34 @@ constexpr eng::Color LLUVIA{0.72f, 0.8f, 1.0f};
 constexpr eng::Color POLVO_HACIA{1.0f, 0.96f, 0.86f};
 
 eng::Vec2 vec(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+// A line one pixel wide drawn as runs of pixel rectangles (a run per column of a steep line,
+// per row of a flat one): the pixels a thin line covers, at the cost of a few plain fills.
+void linea_px(eng::Canvas& c, eng::Vec2 a, eng::Vec2 b, eng::Color col) {
+    const eng::Vec2 d = b - a;
+    const bool empinada = std::fabs(d.y) >= std::fabs(d.x);
+    const int pasos = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(d.x), std::fabs(d.y)))));
+    int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+    int x1 = x0, y1 = y0;  // the run so far, both ends included
+    auto soltar = [&] {
+        c.rect({static_cast<float>(std::min(x0, x1)), static_cast<float>(std::min(y0, y1)),
+                static_cast<float>(std::abs(x1 - x0) + 1), static_cast<float>(std::abs(y1 - y0) + 1)},
+               col);
+    };
+    for (int k = 1; k <= pasos; ++k) {
+        const eng::Vec2 p = a + d * (static_cast<float>(k) / static_cast<float>(pasos));
+        const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+        if (x == x1 && y == y1) continue;
+        const bool sigue = empinada ? x == x0 && std::abs(y - y1) == 1 : y == y0 && std::abs(x - x1) == 1;
+        if (sigue) {
+            x1 = x, y1 = y;
+            continue;
+        }
+        soltar();
+        x0 = x1 = x, y0 = y1 = y;
+    }
+    soltar();
+}
 
 }  // namespace
 
@@ -176,8 +204,7 @@ void Fondo::_dibujar_motas(eng::Canvas& c, bool frente) const {
                 else R(q.x, q.y, 1, m.tam, col);
             }
         } else if (tipo_ == "lluvia") {
-            const eng::Vec2 d = m.v.normalized() * static_cast<float>(m.tam);
-            c.line(q, q + d, LLUVIA.with_alpha(m.prof < 1 ? 0.22f : 0.4f));
+            linea_px(c, q, q + m.v.normalized() * static_cast<float>(m.tam), LLUVIA.with_alpha(m.prof < 1 ? 0.22f : 0.4f));
         } else if (tipo_ == "brasas") {
             const double vivo = 0.5 + 0.5 * std::sin(1.1 * t + m.fase);
             if (vivo < 0.1) continue;
@@ -227,16 +254,15 @@ void Fondo::Motas::_draw(eng::Canvas& c) {
 
 void Fondo::_crear_frente() {
     if (oscuro_ || fondo_arte::estilo_frente(tema_).empty()) return;
-    eng::TexturePtr tex = textura_siluetas(tema_);
-    if (!tex) return;
+    std::shared_ptr<Lamina> lam = lamina_siluetas(tema_);
     auto* capa = _nueva_capa("frente", FACTOR_FRENTE, Z_FRENTE);
     capa->repeat_size = {static_cast<float>(PERIODO_FRENTE), 0};
     capa->scroll_offset = {0, static_cast<float>(vista_.y + FACTOR_FRENTE.y * cam_baja_)};
     auto* s = capa->make_child<Siluetas>(*this);
-    s->tex = tex;
+    s->lamina = lam;
     frente_ = capa;
 }
 
 void Fondo::Siluetas::_draw(eng::Canvas& c) {
-    c.texture(tex, {0, -static_cast<float>(fondo_arte::FRENTE_SUELO)}, f_._ambiente().clamped().with_alpha(1.0f));
+    lamina->dibujar(c, {0, -static_cast<float>(fondo_arte::FRENTE_SUELO)}, f_._ambiente().clamped().with_alpha(1.0f));
 }
