@@ -144,7 +144,6 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz) {
 using namespace fondo;
 
 void Fondo::Imagen::_draw(eng::Canvas& c) {
-    constexpr float ALTO_CIELO = 1200, ALTO_SUELO = 900;
     if (cielo.a > 0) rect_con_luz(c, {0, -ALTO_CIELO, tam.x, ALTO_CIELO}, cielo, luz);
     if (lamina) lamina->dibujar(c, {0, 0}, luz);
     if (suelo.a > 0) rect_con_luz(c, {0, tam.y, tam.x, ALTO_SUELO}, suelo, luz);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
                                                       eng::Color cielo);
 
     void _draw(eng::Canvas& c) override;
+    // The picture with its fills: the copies of the layer outside the view are skipped.
+    std::optional<eng::Rect2> cull_rect() const override { return eng::Rect2{0, -ALTO_CIELO, tam.x, tam.y + ALTO_CIELO + ALTO_SUELO}; }
+    static constexpr float ALTO_CIELO = 1200, ALTO_SUELO = 900;
 };
 
 // One fog texture tinted with the fog colour at the band's alpha; `brillo` brightens it.
@@ -77,6 +81,9 @@ public:
     eng::Color color = eng::WHITE;
     double brillo = 1.0;
     void _draw(eng::Canvas& c) override;
+    std::optional<eng::Rect2> cull_rect() const override {
+        return eng::Rect2{0, 0, static_cast<float>(fondo_arte::NIEBLA_W), static_cast<float>(fondo_arte::NIEBLA_H)};
+    }
 
 private:
     const Fondo& f_;
@@ -100,6 +107,10 @@ public:
     explicit Siluetas(const Fondo& f) : eng::Node2D("siluetas"), f_(f) { unshaded = true; }
     std::shared_ptr<fondo::Lamina> lamina;
     void _draw(eng::Canvas& c) override;
+    std::optional<eng::Rect2> cull_rect() const override {
+        return eng::Rect2{0, -static_cast<float>(fondo_arte::FRENTE_SUELO), static_cast<float>(fondo_arte::FRENTE_PERIODO),
+                          static_cast<float>(fondo_arte::FRENTE_H)};
+    }
 
 private:
     const Fondo& f_;
