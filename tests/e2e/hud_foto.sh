@@ -11,9 +11,9 @@ tiene_linea panel "FOTO $OUT/p.png ok"
 [ "$(tamano_png "$OUT/p.png")" = "640 360" ] || fallo "p.png mide $(tamano_png "$OUT/p.png")"
 como_golden "$OUT/p.png" hud_panel
 
-# The boss arena of day 1 in an automatic run: frame 140 falls on the second line of the
-# boss's closing words, with the letterbox on and the status panel faded out.
-correr jefe 120 --headless --jornada=1 --jefe --auto "--foto=$OUT/b.png" --foto_cuadros=140
+# The boss arena of day 1 in an automatic run: by frame 900 the entry is over and the fight
+# is on, the rider in the arena and his bar at the bottom of the screen.
+correr jefe 120 --headless --jornada=1 --jefe --auto "--foto=$OUT/b.png" --foto_cuadros=900
 [ "$RC" -eq 0 ] || fallo "jefe: código $RC"
 tiene_linea jefe "FOTO $OUT/b.png ok"
 como_golden "$OUT/b.png" hud_jefe

@@ -6,7 +6,8 @@
 // frame, so destroying the outermost task (the node's Task) destroys the whole chain. To run one
 // beside the caller, hand it to Node::start through `as_task`.
 //
-// Never write `co_await` inside the condition of an `if` or a loop (`if (!co_await f())`):
+// Never write `co_await` inside the condition of an `if` or a loop (`if (!co_await f())`), nor
+// on a conditional expression (`co_await (c ? f() : g())`):
 // g++ 12 miscompiles it (the coroutine resumes into the wrong state or crashes). Await into a
 // local first: `const bool ok = co_await f(); if (!ok) ...`.
 #pragma once

@@ -59,8 +59,8 @@
 //     move step by step inside a loop.
 //   - During the final gesture (_en_gesto) sequences run and are never cut.
 //   - Side sequences next to the routine: start(eng::as_task(mi_secuencia())); they obey the cut.
-//   - NEVER put `co_await` inside an `if`/`while` condition: g++ 12 miscompiles it (the
-//     sequence silently never runs, or crashes). Await with AGUARDAR(x) (below), or into a local
+//   - NEVER put `co_await` inside an `if`/`while` condition or on a `?:` expression: g++ 12
+//     miscompiles both (the sequence silently never runs, or crashes). Await with AGUARDAR(x) (below), or into a local
 //     first: `const bool llego = co_await ir_a(...); contacto = false; if (!llego) co_return false;`
 //   - Effects that outlive the boss capture values, never `this`.
 //
