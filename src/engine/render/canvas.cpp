@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/math/mathf.h"
 
@@ -152,6 +156,7 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> pts) {
 
 void Canvas::set_clip(std::optional<Rect2> target_rect) {
     clip_out_ = false;
+    clip_on_ = false;
     if (!r_) return;
     if (!target_rect) {
         SDL_RenderSetClipRect(r_, nullptr);
@@ -167,9 +172,81 @@ void Canvas::set_clip(std::optional<Rect2> target_rect) {
     }
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(r_, &r);
+    clip_on_ = true;
+    clip_x0_ = x0;
+    clip_y0_ = y0;
+    clip_x1_ = x1;
+    clip_y1_ = y1;
+}
+
+void Canvas::set_direct_surface(SDL_Surface* s, int w, int h) {
+    direct_ = s;
+    direct_w_ = s ? std::min(w, s->w) : 0;
+    direct_h_ = s ? std::min(h, s->h) : 0;
 }
 
 bool Canvas::can_draw() const { return r_ && !clip_out_; }
+
+namespace {
+
+// x / 255 rounded down, exact for 0 <= x <= 255 * 255 (the 16-bit lanes never overflow).
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One row of the software renderer's blended fill, to the bit: the colour premultiplied by its
+// alpha (c), each channel of the destination times 255 - alpha divided by 255, rounded down,
+// plus c. Alpha goes the same way with c = alpha.
+void blend_row(uint32_t* row, int n, uint32_t c_argb, uint32_t inva) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set1_epi16(static_cast<short>(inva));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c_argb)), zero);
+    auto half = [&](__m128i p) {
+        __m128i t = _mm_mullo_epi16(p, k);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(t, c);
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = half(_mm_unpacklo_epi8(p, zero)), hi = half(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t p = row[x];
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8) out |= (div255(inva * ((p >> sh) & 255u)) + ((c_argb >> sh) & 255u)) << sh;
+        row[x] = out;
+    }
+}
+
+}  // namespace
+
+void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, direct_w_);
+    y1 = std::min(y1, direct_h_);
+    if (clip_on_) {
+        x0 = std::max(x0, clip_x0_);
+        y0 = std::max(y0, clip_y0_);
+        x1 = std::min(x1, clip_x1_);
+        y1 = std::min(y1, clip_y1_);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    // What was queued before this fill must be on the surface first.
+    SDL_RenderFlush(r_);
+    const uint32_t c = (uint32_t{a} << 24) | (div255(uint32_t{r} * a) << 16) | (div255(uint32_t{g} * a) << 8) |
+                       div255(uint32_t{b} * a);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
+        blend_row(row + x0, x1 - x0, c, 255u - a);
+    }
+    SDL_UnlockSurface(direct_);
+}
 
 // ---- low-level issue ----
 
@@ -181,6 +258,13 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
         float y0 = rnd(std::min(p.y, q.y)), y1 = rnd(std::max(p.y, q.y));
         if (x1 <= x0 || y1 <= y0) return;
         SDL_Color k = to_sdl(c);
+        if (direct_ && blend_ == BlendMode::Normal && k.a < 255) {
+            // Whole pixels as the software renderer takes them, at least one of each.
+            const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+            const int iw = std::max(static_cast<int>(x1 - x0), 1), ih = std::max(static_cast<int>(y1 - y0), 1);
+            if (k.a > 0) blend_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
+            return;
+        }
         // An opaque normal fill replaces what is under it: no need to blend (much faster).
         SDL_SetRenderDrawBlendMode(r_, blend_ == BlendMode::Normal && k.a == 255 ? SDL_BLENDMODE_NONE : sdl_blend(blend_));
         SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);

@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -48,6 +49,11 @@ public:
     bool flat() const { return flat_; }
     // Clip rectangle in target pixels; nullopt draws everywhere.
     void set_clip(std::optional<Rect2> target_rect);
+    // Headless frames are drawn straight onto a plain surface, whose top-left w x h pixels are
+    // the frame: the renderer hands it over so that translucent fills (fade veils, full-screen
+    // tints) run as one vector pass over its rows instead of the software renderer's
+    // per-pixel blend, with the same result to the bit. Null: every fill goes through SDL.
+    void set_direct_surface(SDL_Surface* s, int w, int h);
 
     // ---- primitives, in local coordinates ----
     void rect(Rect2 r, Color c, bool filled = true, float width = 1.0f);
@@ -90,6 +96,12 @@ private:
     BlendMode blend_ = BlendMode::Normal;
     bool flat_ = false;
     bool clip_out_ = false;  // the clip rectangle is empty: nothing shows
+    bool clip_on_ = false;   // the last clip rectangle given to SDL, when there is one
+    int clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
+    SDL_Surface* direct_ = nullptr;
+    int direct_w_ = 0, direct_h_ = 0;
+    // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
+    void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.
     std::vector<Vertex> verts_, quad_;
     std::vector<int> idx_;

@@ -20,7 +20,7 @@ constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 // and capture). Untouched pages of it cost no memory. Its odd width keeps the row pitch off
 // multiples of 16 bytes: SDL copies aligned rows with non-temporal stores, which makes every
 // small tile copy and the sprites blended over it miss the cache (three times slower).
-constexpr int OFFSCREEN_W = 2560, OFFSCREEN_H = 1440;
+constexpr int OFFSCREEN_W = 2561, OFFSCREEN_H = 1440;
 
 int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 int light_dim(int v) { return (v + Renderer::LIGHT_MAP_DIVISOR - 1) / Renderer::LIGHT_MAP_DIVISOR; }
@@ -139,6 +139,7 @@ void Renderer::shutdown() {
     if (offscreen_) SDL_FreeSurface(offscreen_);
     offscreen_ = nullptr;
     canvas_.set_renderer(nullptr);
+    canvas_.set_direct_surface(nullptr, 0, 0);
     window_ = nullptr;
 }
 
@@ -175,6 +176,7 @@ void Renderer::select_frame() {
         SDL_Rect vp{0, 0, w_, h_};
         SDL_RenderSetViewport(r_, &vp);
     }
+    canvas_.set_direct_surface(direct() ? offscreen_ : nullptr, w_, h_);
 }
 
 void Renderer::set_logical_size(Vec2 size) {
@@ -191,11 +193,25 @@ void Renderer::begin_frame(Color clear) {
     if (!r_) return;
     select_frame();
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, clear.r8(), clear.g8(), clear.b8(), clear.a8());
-    // A fill of the logical area rather than a clear: the offscreen surface is larger.
-    SDL_Rect all{0, 0, w_, h_};
-    SDL_RenderFillRect(r_, &all);
+    if (direct()) {
+        // Plain stores: SDL's fill streams past the cache, and the frame is read again at once
+        // by everything blended over it and by the light pass.
+        SDL_RenderFlush(r_);
+        const uint32_t px = (uint32_t{clear.a8()} << 24) | (uint32_t{clear.r8()} << 16) | (uint32_t{clear.g8()} << 8) |
+                            uint32_t{clear.b8()};
+        SDL_LockSurface(offscreen_);
+        for (int y = 0; y < h_; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(offscreen_->pixels) +
+                                                    static_cast<size_t>(offscreen_->pitch) * static_cast<size_t>(y)),
+                        w_, px);
+        SDL_UnlockSurface(offscreen_);
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, clear.r8(), clear.g8(), clear.b8(), clear.a8());
+        // A fill of the logical area rather than a clear: the offscreen surface is larger.
+        SDL_Rect all{0, 0, w_, h_};
+        SDL_RenderFillRect(r_, &all);
+    }
     canvas_.set_clip(std::nullopt);
     canvas_.set_transform(Transform2D{});
     canvas_.reset_local_transform();

@@ -1,8 +1,11 @@
 // The canvas and renderer drawn headless: golden pictures of the primitives and of a lit scene,
 // and the pixel rules that a picture could hide (blend modes, empty clips, mirroring, frames).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/math/mathf.h"
@@ -325,4 +328,85 @@ TEST(RendererLifetime, TexturesOutliveTheirRendererSafely) {
     EXPECT_EQ(keep->sdl(), nullptr);
     EXPECT_EQ(Texture::from_image(render_test::sprite_image()), nullptr) << "no renderer, no texture";
     keep.reset();  // must not touch the destroyed renderer
+}
+
+// Headless frames blend translucent fills themselves (fade veils, tints): the result must be
+// the software renderer's own to the bit, over any destination, inside clips and at the edges.
+TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
+    constexpr int W = 320, H = 200;
+    // A destination with every kind of pixel: random colours and alphas.
+    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
+    uint32_t semilla = 12345;
+    for (uint8_t& b : fondo) {
+        semilla = semilla * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(semilla >> 16);
+    }
+    const Image img = Image::from_rgba(W, H, fondo.data(), fondo.size());
+
+    struct Relleno {
+        Rect2 r;
+        Color c;
+        std::optional<Rect2> clip;
+    };
+    const Relleno rellenos[] = {
+        {{0, 0, W, H}, Color::bytes(0, 0, 0, 128), std::nullopt},           // a half veil
+        {{0, 0, W, H}, Color::bytes(255, 255, 255, 1), std::nullopt},       // almost nothing
+        {{-30, -10, 100, 60}, Color::bytes(200, 40, 90, 77), std::nullopt}, // off the top-left
+        {{250, 150, 200, 200}, Color::bytes(13, 250, 7, 254), std::nullopt},// off the bottom-right
+        {{10, 10, 300, 180}, Color::bytes(90, 90, 250, 200), Rect2{40, 30, 101, 57}},
+        {{5, 7, 3, 1}, Color::bytes(255, 0, 0, 33), std::nullopt},          // not a multiple of 4
+        {{0, 0, W, H}, Color::bytes(10, 20, 30, 0), std::nullopt},          // transparent: nothing
+    };
+
+    // Ours, on the renderer's own surface.
+    renderer.begin_frame(BLACK);
+    {
+        TexturePtr t = Texture::from_image(img);
+        ASSERT_TRUE(t && t->sdl());
+        SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.sdl(), t->sdl(), nullptr, nullptr);
+        for (const Relleno& f : rellenos) {
+            c().set_clip(f.clip);
+            c().rect(f.r, f.c);
+        }
+        c().set_clip(std::nullopt);
+    }
+    const Image nuestro = renderer.capture();
+
+    // SDL's, on a software renderer of its own.
+    SDL_Surface* sup = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(sup, nullptr);
+    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(sup);
+    ASSERT_NE(sw, nullptr);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.data()), W, H, 32, W * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src, nullptr, sup, nullptr);
+    SDL_FreeSurface(src);
+    SDL_SetRenderDrawBlendMode(sw, SDL_BLENDMODE_BLEND);
+    for (const Relleno& f : rellenos) {
+        if (f.clip) {
+            SDL_Rect cr{static_cast<int>(f.clip->pos.x), static_cast<int>(f.clip->pos.y),
+                        static_cast<int>(f.clip->size.x), static_cast<int>(f.clip->size.y)};
+            SDL_RenderSetClipRect(sw, &cr);
+        } else {
+            SDL_RenderSetClipRect(sw, nullptr);
+        }
+        SDL_SetRenderDrawColor(sw, f.c.r8(), f.c.g8(), f.c.b8(), f.c.a8());
+        SDL_FRect fr{f.r.pos.x, f.r.pos.y, f.r.size.x, f.r.size.y};
+        SDL_RenderFillRectF(sw, &fr);
+    }
+    std::vector<uint8_t> suyo(static_cast<size_t>(W) * H * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(sw, nullptr, SDL_PIXELFORMAT_RGBA32, suyo.data(), W * 4), 0);
+    SDL_DestroyRenderer(sw);
+    SDL_FreeSurface(sup);
+
+    ASSERT_EQ(nuestro.width(), W);
+    int distintos = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (std::memcmp(nuestro.data() + (static_cast<size_t>(y) * W + x) * 4,
+                            suyo.data() + (static_cast<size_t>(y) * W + x) * 4, 4) != 0 && distintos++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+    EXPECT_EQ(distintos, 0);
 }
