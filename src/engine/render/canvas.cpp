@@ -223,6 +223,93 @@ void blend_row(uint32_t* row, int n, uint32_t c_argb, uint32_t inva) {
 
 }  // namespace
 
+namespace {
+
+// One row of a picture (RGBA bytes) over the frame (ARGB words) as the software renderer blends
+// a texture with per-pixel alpha: transparent pixels leave the frame alone, opaque ones replace
+// it, and the others give each colour channel (s * a >> 8) + (d * (255 - a) >> 8) and alpha
+// (a * 255 >> 8) + (d_alpha * (255 - a) >> 8).
+inline void image_pixel(uint32_t* dst, const uint8_t* src) {
+    const uint32_t a = src[3];
+    if (a == 0) return;
+    if (a == 255) {
+        *dst = (a << 24) | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
+        return;
+    }
+    const uint32_t d = *dst, ia = 255u - a;
+    const uint32_t r = (src[0] * a >> 8) + (((d >> 16) & 255u) * ia >> 8);
+    const uint32_t g = (src[1] * a >> 8) + (((d >> 8) & 255u) * ia >> 8);
+    const uint32_t b = (src[2] * a >> 8) + ((d & 255u) * ia >> 8);
+    const uint32_t da = (a * 255u >> 8) + ((d >> 24) * ia >> 8);
+    *dst = (da << 24) | (r << 16) | (g << 8) | b;
+}
+
+void image_row(uint32_t* dst, const uint8_t* src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Map pictures are mostly runs of air and of solid ground: four pixels at a time are
+    // skipped or copied whole, and only mixed groups go pixel by pixel.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+        const int transparentes = _mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888;
+        if (transparentes == 0x8888) continue;
+        const int opacos = _mm_movemask_epi8(_mm_cmpeq_epi8(p, ones)) & 0x8888;
+        if (opacos == 0x8888) {
+            // RGBA bytes to ARGB words: red and blue change places.
+            const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
+                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                        _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), q);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) image_pixel(dst + x + k, src + 4 * static_cast<size_t>(x + k));
+    }
+#endif
+    for (; x < n; ++x) image_pixel(dst + x, src + 4 * static_cast<size_t>(x));
+}
+
+}  // namespace
+
+bool Canvas::image(const Image& img, Vec2 pos) {
+    if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE)) return false;
+    return image_region(img, 0, 0, img.width(), img.height(), pos);
+}
+
+bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos) {
+    if (img.empty() || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.width() || sy + h > img.height())
+        return false;
+    const Transform2D t = full_transform();
+    if (!(t.x == Vec2{1, 0}) || !(t.y == Vec2{0, 1})) return false;
+    // Placed as a texture blit places it: corners rounded; a picture that would come out a
+    // pixel wider or taller (halves rounded apart) is left to the scaling blit.
+    const Vec2 p = t.xform(pos);
+    const float rx = rnd(p.x), ry = rnd(p.y);
+    if (rnd(p.x + w) - rx != w || rnd(p.y + h) - ry != h) return false;
+    if (clip_out_) return true;
+    const int ox = static_cast<int>(rx), oy = static_cast<int>(ry);
+    int x0 = std::max(ox, 0), y0 = std::max(oy, 0);
+    int x1 = std::min(ox + w, direct_w_), y1 = std::min(oy + h, direct_h_);
+    if (clip_on_) {
+        x0 = std::max(x0, clip_x0_);
+        y0 = std::max(y0, clip_y0_);
+        x1 = std::min(x1, clip_x1_);
+        y1 = std::min(y1, clip_y1_);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_RenderFlush(r_);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
+        const size_t from = (static_cast<size_t>(sy + y - oy) * img.width() + static_cast<size_t>(sx + x0 - ox)) * 4;
+        image_row(row + x0, img.data() + from, x1 - x0);
+    }
+    SDL_UnlockSurface(direct_);
+    return true;
+}
+
 void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -359,6 +446,14 @@ void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mod
 void Canvas::textured(const TexturePtr& t, Rect2 dst, Rect2 src, Color c) {
     if (!can_draw() || !t || !t->sdl()) return;
     Color col = c * mod_;
+    // A plain 1:1 placement of a picture whose CPU copy is kept goes straight onto a direct
+    // surface: the same pixels, without the software renderer's slower blend.
+    if (direct_ && blend_ == BlendMode::Normal && !flat_ && col == WHITE && t->image() && dst.size == src.size &&
+        src.size.x > 0 && src.size.y > 0 && src.pos.x == rnd(src.pos.x) && src.pos.y == rnd(src.pos.y) &&
+        src.size.x == rnd(src.size.x) && src.size.y == rnd(src.size.y) &&
+        image_region(*t->image(), static_cast<int>(src.pos.x), static_cast<int>(src.pos.y), static_cast<int>(src.size.x),
+                     static_cast<int>(src.size.y), dst.pos))
+        return;
     Texture* base = t.get();
     if (flat_ && t->white_mask()) base = t->white_mask().get();
     blit(base, dst, src, col.clamped(), sdl_blend(blend_));

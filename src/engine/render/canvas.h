@@ -54,6 +54,7 @@ public:
     // tints) run as one vector pass over its rows instead of the software renderer's
     // per-pixel blend, with the same result to the bit. Null: every fill goes through SDL.
     void set_direct_surface(SDL_Surface* s, int w, int h);
+    bool direct() const { return direct_ != nullptr; }
 
     // ---- primitives, in local coordinates ----
     void rect(Rect2 r, Color c, bool filled = true, float width = 1.0f);
@@ -74,6 +75,12 @@ public:
     // Negative width or height mirrors the picture inside the rectangle.
     void texture_rect(const TexturePtr& t, Rect2 dst, Color c = WHITE);
     void texture_region(const TexturePtr& t, Rect2 dst, Rect2 src, Color c = WHITE);
+    // On a direct surface only: a CPU picture drawn at `pos` exactly as a texture of it would
+    // be (normal blend, no tint), with no texture made. False, drawing nothing, when this
+    // canvas is not direct or the drawing state asks for more than a plain placement (a blend
+    // mode, a tint, a flat silhouette, or a transform other than a whole-pixel move): the
+    // caller then draws a texture.
+    bool image(const Image& img, Vec2 pos);
 
 private:
     bool can_draw() const;
@@ -100,6 +107,9 @@ private:
     int clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
     SDL_Surface* direct_ = nullptr;
     int direct_w_ = 0, direct_h_ = 0;
+    // The w x h pixels of img from (sx, sy), placed at local pos on the direct surface; false
+    // when the transform is more than a move or the region falls outside the picture.
+    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos);
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.

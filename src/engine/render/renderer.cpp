@@ -70,11 +70,43 @@ void argb_row_to_rgba(const uint32_t* src, uint8_t* dst, int n) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The same as modulate_row, eight pixels at a time, for processors with AVX2 (chosen at run
+// time): the multiply touches every pixel of every lit frame.
+__attribute__((target("avx2"))) inline __m256i mul8_avx2(__m256i a, __m256i b) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int modulate_row_avx2(uint32_t* row, const uint32_t* light, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        // Four light texels, each doubled: t0 t0 t1 t1 | t2 t2 t3 t3.
+        __m128i l4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light + x / 2));
+        __m256i l = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(l4), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+        __m256i lo = mul8_avx2(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(p)),
+                               _mm256_cvtepu8_epi16(_mm256_castsi256_si128(l)));
+        __m256i hi = mul8_avx2(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(p, 1)),
+                               _mm256_cvtepu8_epi16(_mm256_extracti128_si256(l, 1)));
+        // packus works per 128-bit lane: put the halves back in order afterwards.
+        __m256i packed = _mm256_packus_epi16(lo, hi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return x;
+}
+#endif
+
 // Multiplies a row by a light-map row whose texels each cover two pixels. The light map's alpha
 // is 255, so the frame's alpha comes out unchanged.
 void modulate_row(uint32_t* row, const uint32_t* light, int n) {
     static_assert(Renderer::LIGHT_MAP_DIVISOR == 2, "the vector loop pairs pixels per light texel");
     int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = modulate_row_avx2(row, light, n);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time in 16-bit lanes.
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);

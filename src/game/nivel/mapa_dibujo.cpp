@@ -494,6 +494,9 @@ void TrozoMapa::repintar() { pendiente_ = {true, true}; }
 void TrozoMapa::soltar_texturas() {
     tex_[0].reset();
     tex_[1].reset();
+    // Headless chunks draw from their picture, so it goes too.
+    imagen_[0] = eng::Image();
+    imagen_[1] = eng::Image();
 }
 
 std::optional<eng::Rect2> TrozoMapa::cull_rect() const {
@@ -522,6 +525,16 @@ void TrozoMapa::_draw(eng::Canvas& c) {
     if (!m) return;
     const int f = frente_ ? m->fase_liquido() : 0;
     if (const eng::SceneTree* t = tree()) ultimo_ = t->frame_count();
+    if (c.direct()) {
+        // Headless, the picture itself is drawn: it is then the only copy, with no texture.
+        const bool nueva = pendiente_[f] || imagen_[f].empty();
+        const eng::Image& img = imagen(f);
+        if (c.image(img, {float(area_.x), float(area_.y)})) {
+            tex_[f].reset();
+            if (nueva) m->_subida(this);
+            return;
+        }
+    }
     if (pendiente_[f] || !tex_[f]) {
         tex_[f] = eng::Texture::from_image(imagen(f), false);
         // The texture holds the picture now; a repaint makes a new one anyway.

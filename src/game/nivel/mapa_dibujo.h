@@ -1,6 +1,7 @@
 // Drawing nodes of the tile map. Each chunk of 10 x 10 cells paints its picture on the CPU
 // (tiles blitted from the atlas, or flat colours with details) the first time it comes near the
-// view, turns it into one texture and lets the CPU copy go; afterwards it only repaints when the
+// view, turns it into one texture and lets the CPU copy go (headless, where the frame is a plain
+// surface, it keeps the picture instead and draws it straight on); afterwards it only repaints when the
 // map asks (a cracked or broken block nearby) or when its texture was let go under the map's
 // budget. Liquid chunks are separate front nodes drawn over the actors, with one picture per
 // ripple phase. Chunks hang from blocks of 4 x 4 chunks, so the drawer skips whole blocks out
@@ -34,7 +35,7 @@ public:
     int texturas() const { return (tex_[0] ? 1 : 0) + (tex_[1] ? 1 : 0); }
     uint64_t ultimo_cuadro() const { return ultimo_; }
     void repintar();
-    // Lets the textures go; the next drawing paints again.
+    // Lets the textures (and a headless chunk's picture) go; the next drawing paints again.
     void soltar_texturas();
 
     void _draw(eng::Canvas& c) override;

@@ -410,3 +410,95 @@ TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " differs";
     EXPECT_EQ(distintos, 0);
 }
+
+// Headless map chunks are drawn from their CPU picture with no texture: the result must be the
+// texture blit's to the bit, for transparent, opaque and translucent pixels over any frame,
+// cut by the frame's edges and by a clip.
+TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
+    constexpr int W = 320, H = 200;
+    uint32_t semilla = 777;
+    auto azar = [&] {
+        semilla = semilla * 1103515245u + 12345u;
+        return static_cast<uint8_t>(semilla >> 16);
+    };
+    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
+    for (uint8_t& b : fondo) b = azar();
+    const Image img_fondo = Image::from_rgba(W, H, fondo.data(), fondo.size());
+    // The picture: a third transparent, a third opaque, a third anything.
+    constexpr int PW = 90, PH = 70;
+    std::vector<uint8_t> dibujo(static_cast<size_t>(PW) * PH * 4);
+    for (size_t i = 0; i < dibujo.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) dibujo[i + k] = azar();
+        const uint8_t tipo = azar() % 3;
+        dibujo[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
+    }
+    const Image pic = Image::from_rgba(PW, PH, dibujo.data(), dibujo.size());
+    TexturePtr t_fondo = Texture::from_image(img_fondo);
+    TexturePtr t_pic = Texture::from_image(pic, false);
+    ASSERT_TRUE(t_fondo && t_pic);
+
+    struct Caso {
+        Vec2 pos;
+        std::optional<Rect2> clip;
+    };
+    const Caso casos[] = {{{10, 20}, std::nullopt}, {{-30, -25}, std::nullopt}, {{270, 160}, std::nullopt},
+                          {{100, 60}, Rect2{120, 70, 33, 21}}};
+    auto con = [&](bool directo) {
+        renderer.begin_frame(BLACK);
+        SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+        for (const Caso& k : casos) {
+            c().set_clip(k.clip);
+            if (directo) EXPECT_TRUE(c().image(pic, k.pos));
+            else c().texture(t_pic, k.pos);
+        }
+        c().set_clip(std::nullopt);
+        return renderer.capture();
+    };
+    const Image por_textura = con(false), directa = con(true);
+    int distintos = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (!(por_textura.get_pixel(x, y) == directa.get_pixel(x, y)) && distintos++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << por_textura.get_pixel(x, y).r8() + 0 << "," << por_textura.get_pixel(x, y).a8() + 0 << " / " << directa.get_pixel(x, y).r8() + 0 << "," << directa.get_pixel(x, y).a8() + 0;
+    EXPECT_EQ(distintos, 0);
+
+    // What only a texture can do is refused, and nothing is drawn.
+    c().set_modulate(Color{1, 0.5f, 0.5f});
+    EXPECT_FALSE(c().image(pic, {0, 0}));
+    c().set_modulate(WHITE);
+    c().set_local_transform(Transform2D::make({0, 0}, 0.0f, {2, 2}));
+    EXPECT_FALSE(c().image(pic, {0, 0}));
+    c().reset_local_transform();
+}
+
+// The light multiply (vector code, wider where the processor allows) is a rounded product per
+// channel: a flat ambient over a frame of every colour gives round(p * ambient / 255) exactly.
+TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {
+    constexpr int W = 320, H = 200;
+    std::vector<uint8_t> px(static_cast<size_t>(W) * H * 4);
+    uint32_t semilla = 99;
+    for (size_t i = 0; i < px.size(); ++i) {
+        semilla = semilla * 1103515245u + 12345u;
+        px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(semilla >> 16);
+    }
+    TexturePtr t = Texture::from_image(Image::from_rgba(W, H, px.data(), px.size()));
+    ASSERT_TRUE(t);
+    const Color ambiente = Color::bytes(37, 128, 250);
+    renderer.begin_frame(BLACK);
+    SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer.sdl(), t->sdl(), nullptr, nullptr);
+    renderer.light_pass(ambiente, {});
+    const Image img = renderer.capture();
+    const int l[3] = {37, 128, 250};
+    int distintos = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const size_t i = (static_cast<size_t>(y) * W + x) * 4 + k;
+                const int esperado = static_cast<int>(std::lround(px[i] * l[k] / 255.0));
+                if (img.data()[i] != esperado && distintos++ < 5)
+                    ADD_FAILURE() << x << "," << y << " channel " << k << ": " << int(img.data()[i]) << " vs " << esperado;
+            }
+    EXPECT_EQ(distintos, 0);
+}
