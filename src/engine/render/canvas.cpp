@@ -270,6 +270,26 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
     for (; x < n; ++x) image_pixel(dst + x, src + 4 * static_cast<size_t>(x));
 }
 
+// The same with a colour and alpha factor (0..255 each), as the software renderer's modulating
+// blit does it: the source channels times the factors divided by 255 (rounded down), the
+// colour then premultiplied by that alpha when below 255, and laid over the frame as
+// c + (255 - a) * d / 255.
+void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
+    for (int x = 0; x < n; ++x, src += 4) {
+        const uint32_t sa = div255(src[3] * k[3]);
+        uint32_t sr = div255(src[0] * k[0]), sg = div255(src[1] * k[1]), sb = div255(src[2] * k[2]);
+        if (sa < 255) {
+            sr = div255(sr * sa);
+            sg = div255(sg * sa);
+            sb = div255(sb * sa);
+        }
+        const uint32_t d = dst[x], ia = 255u - sa;
+        const uint32_t r = sr + div255(ia * ((d >> 16) & 255u)), g = sg + div255(ia * ((d >> 8) & 255u));
+        const uint32_t b = sb + div255(ia * (d & 255u)), a = sa + div255(ia * (d >> 24));
+        dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
 }  // namespace
 
 bool Canvas::image(const Image& img, Vec2 pos) {
@@ -277,7 +297,7 @@ bool Canvas::image(const Image& img, Vec2 pos) {
     return image_region(img, 0, 0, img.width(), img.height(), pos);
 }
 
-bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos) {
+bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint) {
     if (img.empty() || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.width() || sy + h > img.height())
         return false;
     const Transform2D t = full_transform();
@@ -298,13 +318,17 @@ bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 p
         y1 = std::min(y1, clip_y1_);
     }
     if (x1 <= x0 || y1 <= y0) return true;
+    uint32_t k[4] = {255, 255, 255, 255};
+    if (tint)
+        for (int i = 0; i < 4; ++i) k[i] = tint[i];
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
                                                 static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
         const size_t from = (static_cast<size_t>(sy + y - oy) * img.width() + static_cast<size_t>(sx + x0 - ox)) * 4;
-        image_row(row + x0, img.data() + from, x1 - x0);
+        if (tint) tinted_row(row + x0, img.data() + from, x1 - x0, k);
+        else image_row(row + x0, img.data() + from, x1 - x0);
     }
     SDL_UnlockSurface(direct_);
     return true;
@@ -448,11 +472,16 @@ void Canvas::textured(const TexturePtr& t, Rect2 dst, Rect2 src, Color c) {
     Color col = c * mod_;
     // A plain 1:1 placement of a picture whose CPU copy is kept goes straight onto a direct
     // surface: the same pixels, without the software renderer's slower blend.
-    if (direct_ && blend_ == BlendMode::Normal && !flat_ && col == WHITE && t->image() && dst.size == src.size &&
+    // A tint the software renderer would apply as an 8-bit factor goes the same way; what goes
+    // past 1 (the additive white pass) still takes the texture.
+    const SDL_Color kc = to_sdl(col.clamped());
+    const uint8_t tint[4] = {kc.r, kc.g, kc.b, kc.a};
+    const bool plain = kc.r == 255 && kc.g == 255 && kc.b == 255 && kc.a == 255;
+    if (direct_ && blend_ == BlendMode::Normal && !flat_ && col == col.clamped() && t->image() && dst.size == src.size &&
         src.size.x > 0 && src.size.y > 0 && src.pos.x == rnd(src.pos.x) && src.pos.y == rnd(src.pos.y) &&
         src.size.x == rnd(src.size.x) && src.size.y == rnd(src.size.y) &&
         image_region(*t->image(), static_cast<int>(src.pos.x), static_cast<int>(src.pos.y), static_cast<int>(src.size.x),
-                     static_cast<int>(src.size.y), dst.pos))
+                     static_cast<int>(src.size.y), dst.pos, plain ? nullptr : tint))
         return;
     Texture* base = t.get();
     if (flat_ && t->white_mask()) base = t->white_mask().get();

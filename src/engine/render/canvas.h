@@ -109,7 +109,8 @@ private:
     int direct_w_ = 0, direct_h_ = 0;
     // The w x h pixels of img from (sx, sy), placed at local pos on the direct surface; false
     // when the transform is more than a move or the region falls outside the picture.
-    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos);
+    // tint: 8-bit colour and alpha factors (red, green, blue, alpha), or null for none.
+    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint = nullptr);
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.

@@ -463,6 +463,28 @@ TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << por_textura.get_pixel(x, y).r8() + 0 << "," << por_textura.get_pixel(x, y).a8() + 0 << " / " << directa.get_pixel(x, y).r8() + 0 << "," << directa.get_pixel(x, y).a8() + 0;
     EXPECT_EQ(distintos, 0);
 
+    // A picture whose texture keeps its CPU copy takes the same way by itself, tinted or not.
+    TexturePtr t_copia = Texture::from_image(pic, true);
+    ASSERT_TRUE(t_copia && t_copia->image());
+    for (Color tinte : {WHITE, Color{0.8f, 0.4f, 0.2f, 1.0f}, Color{1, 1, 1, 0.5f}, Color{0.04f, 0.98f, 0.5f, 0.3f}}) {
+        auto con_tinte = [&](const TexturePtr& t) {
+            renderer.begin_frame(BLACK);
+            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+            for (const Caso& k : casos) {
+                c().set_clip(k.clip);
+                c().texture(t, k.pos, tinte);
+            }
+            c().set_clip(std::nullopt);
+            return renderer.capture();
+        };
+        const Image sdl = con_tinte(t_pic), nuestra = con_tinte(t_copia);
+        int malos = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) malos += !(sdl.get_pixel(x, y) == nuestra.get_pixel(x, y));
+        EXPECT_EQ(malos, 0) << "tint " << tinte.r << " " << tinte.g << " " << tinte.b << " " << tinte.a;
+    }
+
     // What only a texture can do is refused, and nothing is drawn.
     c().set_modulate(Color{1, 0.5f, 0.5f});
     EXPECT_FALSE(c().image(pic, {0, 0}));
