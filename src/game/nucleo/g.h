@@ -52,6 +52,7 @@ struct Debug {
     bool auto_ = false;  // "auto": the automatic route run and every screen's automatic advance
     bool jefe = false;
     bool gesto = false;  // "--gesto": bosses that offer it fall at once to show their gesture
+    std::string diablo;  // "--diablo=": "2" or "copla" start the last boss in his second form
     std::string capturas;
     int sala = -1;
     double velocidad = 1.0;

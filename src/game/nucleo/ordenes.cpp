@@ -89,6 +89,7 @@ Ordenes leer_ordenes(const std::vector<std::string>& args) {
         else if (starts_with(a, "--foto_cuadros=")) o.foto_cuadros = std::max(1, entero_de(valor_de(a)));
         else if (starts_with(a, "--jefe_id=")) d.jefe_id = valor_de(a);
         else if (starts_with(a, "--enemigo=")) d.enemigo = valor_de(a);
+        else if (starts_with(a, "--diablo=")) d.diablo = valor_de(a);  // the last one wins
         else if (starts_with(a, "--margen=")) {
             if (auto m = margen_de(valor_de(a))) o.margen = m;
         } else if (a == "--jefe") d.jefe = true;
