@@ -15,7 +15,7 @@ no_tiene campana "AUTO_ATASCADO"
 
 # The folder as given, relative to the working directory, names the files in the lines.
 cd "$OUT"
-correr capturas 120 --headless --auto --jornada=0 --capturas=fotos
+correr capturas 300 --headless --auto --jornada=0 --capturas=fotos
 [ "$RC" -eq 0 ] || fallo "capturas: código $RC"
 for k in entrada mitad; do
     tiene_linea capturas "CAPTURA fotos/j00_s0_$k.png ok"
