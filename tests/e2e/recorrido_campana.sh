@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
 
 # Days 6 to 8 (and more as bosses arrive) now fight their real bosses: room for a loaded machine.
-correr campana 300 --headless --auto --jornada=1
+correr campana 600 --headless --auto --jornada=1
 [ "$RC" -eq 0 ] || fallo "campana: código $RC"
 for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "jornada $d superada"; done
 [ "$(tail -n 1 "$OUT/campana.out")" = "RECORRIDO_OK" ] || fallo "campana: no termina con RECORRIDO_OK"
@@ -15,7 +15,7 @@ no_tiene campana "AUTO_ATASCADO"
 
 # The folder as given, relative to the working directory, names the files in the lines.
 cd "$OUT"
-correr capturas 300 --headless --auto --jornada=0 --capturas=fotos
+correr capturas 600 --headless --auto --jornada=0 --capturas=fotos
 [ "$RC" -eq 0 ] || fallo "capturas: código $RC"
 for k in entrada mitad; do
     tiene_linea capturas "CAPTURA fotos/j00_s0_$k.png ok"
