@@ -1,6 +1,6 @@
 # The bosses of days 2 and 3 in the route run: each fights its boss through both phases (the
 # trace shows the phase-2 opener), falls well within the run's limit, the day ends, and the
-# fight's second screenshot is written. The run goes on into the next days, which is fine.
+# fight's second screenshot is written. The run is stopped once the day is over.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -8,11 +8,10 @@ preparar "$1" "$2"
 pelea() {
     local dia=$1 jefe=$2 ataque=$3
     local nombre=dia$dia
-    correr "$nombre" 580 --headless --auto --jornada="$dia" --jefe --velocidad=4 --capturas="$OUT/fotos$dia"
-    [ "$RC" -eq 0 ] || { tail -n 20 "$OUT/$nombre.out" >&2; fallo "$nombre: código $RC"; }
+    hasta_linea "$nombre" 300 "jornada $dia superada" --headless --auto --jornada="$dia" --jefe --velocidad=4 \
+        --capturas="$OUT/fotos$dia"
     tiene_linea "$nombre" "JEFE $jefe f1 $(primera_f1 "$jefe")"
     tiene_linea "$nombre" "JEFE $jefe f2 $ataque"
-    tiene_linea "$nombre" "jornada $dia superada"
     no_tiene "$nombre" "AUTO_ATASCADO"
     no_tiene "$nombre" "sigue viva"
     # Phase 1 comes before phase 2, and every trace line of this boss comes before the day's end.

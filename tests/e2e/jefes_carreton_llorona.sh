@@ -7,9 +7,8 @@ preparar "$1" "$2"
 cd "$OUT"
 
 for d in 4 5; do
-    correr "j$d" 300 --headless --auto --jefe "--jornada=$d" --capturas=fotos$d
-    [ "$RC" -eq 0 ] || fallo "j$d: código $RC"
-    tiene_linea "j$d" "jornada $d superada"
+    # The run would go on to the last day; it is stopped once this one is over.
+    hasta_linea "j$d" 300 "jornada $d superada" --headless --auto --jefe "--jornada=$d" --capturas=fotos$d
     no_tiene "j$d" "AUTO_ATASCADO"
     ! grep -q "sigue viva" "$OUT/j$d.err" || fallo "j$d: una rutina siguió tras la caída"
     foto=$(sed -n "s|^CAPTURA \(fotos$d/j0${d}_s[0-9]*_pelea2\.png\) ok$|\1|p" "$OUT/j$d.out" | head -n 1)

@@ -19,8 +19,7 @@ for id in juanmachete sayona enano; do no_tiene pelea "el jefe $id sigue en pie"
 no_tiene pelea "sigue viva"
 [ "$(tail -n 1 "$OUT/pelea.out")" = "RECORRIDO_OK" ] || fallo "pelea: no termina con RECORRIDO_OK"
 
-correr gesto 300 --headless --auto --jornada=6 --jefe --gesto
-[ "$RC" -eq 0 ] || fallo "gesto: código $RC"
+hasta_linea gesto 300 "jornada 8 superada" --headless --auto --jornada=6 --jefe --gesto
 for id in juanmachete sayona enano; do
     grep -qE "^GESTO_INICIO $id cuadro [0-9]+$" "$OUT/gesto.out" || fallo "gesto: falta GESTO_INICIO $id"
 done

@@ -6,21 +6,7 @@ source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
 
 # The run goes on to the next days after the first; it is stopped once day 1 is over.
-hasta_la_jornada_1() {
-    local nombre=$1; shift
-    "$BIN" "$@" >"$OUT/$nombre.out" 2>"$OUT/$nombre.err" &
-    local pid=$! t=0
-    while ! grep -qxF "jornada 1 superada" "$OUT/$nombre.out"; do
-        if ! kill -0 "$pid" 2>/dev/null; then break; fi
-        [ "$t" -lt 240 ] || { kill "$pid"; fallo "$nombre: la jornada 1 no terminó en 240 s"; }
-        sleep 1
-        t=$((t + 1))
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
-EVARISTEO_TRAZA_DANO=1 hasta_la_jornada_1 pelea --headless --auto --jornada=1 --jefe
+EVARISTEO_TRAZA_DANO=1 hasta_linea pelea 240 "jornada 1 superada" --headless --auto --jornada=1 --jefe
 tiene_linea pelea "jornada 1 superada"
 grep -qE '^TRAZA_DANO dmg=[0-9]+ \[.*herir_jugador.*\]$' "$OUT/pelea.out" || fallo "pelea: ninguna línea TRAZA_DANO"
 # Only landed hits are traced: an immortal run counts one per 1.1 s at most, never a flood.
@@ -29,7 +15,7 @@ trazas=$(sed '/^jornada 1 superada$/q' "$OUT/pelea.out" | grep -c '^TRAZA_DANO '
 sed '/^jornada 1 superada$/q' "$OUT/pelea.out" | grep -q 'AUTO_ATASCADO' && fallo "pelea: el jinete siguió en pie"
 ! grep -q 'sigue viva tras caer' "$OUT/pelea.err" || fallo "pelea: una rutina siguió viva tras la caída"
 
-hasta_la_jornada_1 fotos --headless --jornada=1 --jefe --auto "--capturas=$OUT/fotos"
+hasta_linea fotos 240 "jornada 1 superada" --headless --jornada=1 --jefe --auto "--capturas=$OUT/fotos"
 for k in pelea pelea2; do
     linea=$(grep -E "^CAPTURA $OUT/fotos/j01_s[0-9]+_$k\.png ok$" "$OUT/fotos.out" | head -n 1)
     [ -n "$linea" ] || fallo "fotos: falta la captura $k"

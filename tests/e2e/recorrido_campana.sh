@@ -15,8 +15,8 @@ no_tiene campana "AUTO_ATASCADO"
 
 # The folder as given, relative to the working directory, names the files in the lines.
 cd "$OUT"
-correr capturas 600 --headless --auto --jornada=0 --capturas=fotos
-[ "$RC" -eq 0 ] || fallo "capturas: código $RC"
+# Only day 0's rooms are checked: the run is stopped once the day is over.
+hasta_linea capturas 300 "jornada 0 superada" --headless --auto --jornada=0 --capturas=fotos
 for k in entrada mitad; do
     tiene_linea capturas "CAPTURA fotos/j00_s0_$k.png ok"
     [ "$(tamano_png "fotos/j00_s0_$k.png")" = "640 360" ] || fallo "j00_s0_$k.png mide $(tamano_png "fotos/j00_s0_$k.png")"

@@ -49,8 +49,7 @@ for ruta in "$OUT/x/../subida.png" "$OUT/año ñandú/é=1.png" "$OUT/abs/a b/c.
     [ "$(tamano_png "$ruta")" = "640 360" ] || fallo "camino: $ruta no se escribió"
 done
 # The route run's screenshot folder, as given too.
-(cd "$OUT" && timeout 600 "$BIN" --headless --auto --jornada=0 "--capturas=x/../mis capturas/ñ" >capturas.out) \
-    || fallo "capturas: código $?"
+(cd "$OUT" && hasta_linea capturas 300 "jornada 0 superada" --headless --auto --jornada=0 "--capturas=x/../mis capturas/ñ")
 grep -qxF "CAPTURA x/../mis capturas/ñ/j00_s0_entrada.png ok" "$OUT/capturas.out" || fallo "capturas: falta la línea CAPTURA"
 [ "$(tamano_png "$OUT/mis capturas/ñ/j00_s0_entrada.png")" = "640 360" ] || fallo "capturas: no se escribió"
 # A file where a folder should be: the error is reported and the exit code says so.

@@ -70,7 +70,7 @@ Sec Jefe::_caer() {
         eng::warnf("jefe %s: _rutina() sigue viva tras caer; revisa que cada await compruebe su resultado", id_.c_str());
 
     _en_gesto = true;
-    if (ofrece_gesto)
+    if (ofrece_gesto && G.debug.gesto)
         eng::out(eng::strf("GESTO_INICIO %s cuadro %llu", id_.c_str(),
                            static_cast<unsigned long long>(tree() ? tree()->frame_count() : 0)));
     co_await _gesto_final();

@@ -22,6 +22,25 @@ correr() {
     [ "$RC" -ne 124 ] || fallo "$nombre: no terminó en $limite s"
 }
 
+# hasta_linea <name> <seconds> <exact line> args... : runs the game until it prints that line, then
+# stops it (a route run over the whole campaign takes minutes; most checks need only its start).
+# Output in $OUT/<name>.out; the line not printed within the time, or never, is a failure.
+hasta_linea() {
+    local nombre=$1 limite=$2 linea=$3 t=0
+    shift 3
+    "$BIN" "$@" >"$OUT/$nombre.out" 2>"$OUT/$nombre.err" &
+    local pid=$!
+    while ! grep -qxF -- "$linea" "$OUT/$nombre.out"; do
+        kill -0 "$pid" 2>/dev/null || break
+        [ "$t" -lt "$limite" ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; fallo "$nombre: '$linea' no llegó en $limite s"; }
+        sleep 1
+        t=$((t + 1))
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -qxF -- "$linea" "$OUT/$nombre.out" || { cat "$OUT/$nombre.out" >&2; fallo "$nombre: terminó sin '$linea'"; }
+}
+
 # tiene_linea <name> <exact line>
 tiene_linea() { grep -qxF -- "$2" "$OUT/$1.out" || { cat "$OUT/$1.out" >&2; fallo "$1: falta la línea '$2'"; }; }
 no_tiene() { ! grep -qF -- "$2" "$OUT/$1.out" || fallo "$1: sobra '$2'"; }

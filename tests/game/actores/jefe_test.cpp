@@ -485,4 +485,18 @@ TEST_F(JefeBase, ElGestoDePruebaCaeAlEmpezarYLoAnuncia) {
     EXPECT_NE(salida.find("GESTO_INICIO prueba cuadro "), std::string::npos) << salida;
 }
 
+// The line belongs to the gesture test: a boss that offers the gesture and is beaten in a
+// normal fight plays its gesture without announcing it.
+TEST_F(JefeBase, SinLaBanderaElGestoNoSeAnuncia) {
+    JefePrueba* b = arena(Guion::nada);
+    ASSERT_TRUE(b);
+    b->ofrece_gesto = true;
+    cuadros(5);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(b->recibir(1000, 1, "machete"));
+    EXPECT_GT(hasta([&] { return b->gesto_corrio; }), 0);
+    const std::string salida = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(salida.find("GESTO_INICIO"), std::string::npos) << salida;
+}
+
 }  // namespace
