@@ -12,6 +12,14 @@ for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "jornada $d superada"; don
 [ "$(tail -n 1 "$OUT/campana.out")" = "RECORRIDO_OK" ] || fallo "campana: no termina con RECORRIDO_OK"
 no_tiene campana "AUTO_AVISO"
 no_tiene campana "AUTO_ATASCADO"
+# Every ambush the level files declare is fought and won on the way.
+NIVELES="$(dirname "$0")/../../data/niveles"
+for d in 1 2 3 4 5 6 7 8 9 10; do
+    awk -v d="$d" '/^@sala/ { if (match($0, /emboscada=[^ ]+/)) { n = split(substr($0, RSTART + 10, RLENGTH - 10), z, ";"); i = 0
+        for (q = 1; q <= n; q++) if (z[q] != "") printf "j%02d_s%d_%d\n", d, s, i++ } s++ }' "$NIVELES/$(printf 'j%02d' "$d").txt"
+done >"$OUT/emboscadas.txt"
+[ "$(wc -l <"$OUT/emboscadas.txt")" -ge 30 ] || fallo "campana: se esperaban al menos 30 emboscadas"
+while read -r id; do tiene_linea campana "EMBOSCADA_ABIERTA $id"; done <"$OUT/emboscadas.txt"
 
 # The folder as given, relative to the working directory, names the files in the lines.
 cd "$OUT"

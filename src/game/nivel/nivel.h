@@ -218,6 +218,8 @@ public:
     void pasar_sala();
     void terminar_jornada();
     void centrar_camara() { _cam_centrar(); }
+    // Starts the room's music (the opening's scare does it late).
+    void musica_sala() { _musica_sala(); }
     // The cinematic point of the camera (boss entry, close-ups).
     void cine(bool activo, eng::Vec2 punto = {});
     void set_zoom(double z) { _zoom = z; }

@@ -70,6 +70,11 @@ struct ConfigFondo {
 class FondoNivel : public ActorNivel {
 public:
     virtual void configurar(const ConfigFondo& /*cfg*/) {}
+    // Lightning: the far one only lights the sky; the near one also thunders and shakes.
+    virtual void relampago_lejano() {}
+    virtual void relampago_cercano() {}
+    // A figure on the hill of the background: strip, scale, rise above the hill in px, seconds.
+    virtual void aparicion_loma(const std::string& /*tira*/, double /*escala*/, double /*alto*/, double /*dur*/) {}
     // Boss glimpses; tiene_aparicion() says whether the background draws them.
     virtual bool tiene_aparicion() const { return false; }
     virtual void aparicion(const std::string& /*tira*/, int /*cuadro*/, double /*dur*/, int /*dir*/) {}
@@ -111,6 +116,8 @@ public:
     virtual eng::Vec2 centro(float cam_y) const { return {0, cam_y}; }
     // The active record as the automatic player reads it (`e`, `vivos` as node ids), or {}.
     virtual eng::Json registro() const { return eng::Json::object(); }
+    // Every zone of the room (`c0`, `c1`, `f0`, `f1`, `id`, `estado`, `oleadas`), in order.
+    virtual eng::Json zonas() const { return eng::Json::array(); }
 };
 
 // Narrations, the opening tutorial and the lessons ("nivel/relatos").

@@ -35,6 +35,16 @@ bool al_empezar(double t, double periodo, int pasos, double dt) {
     return std::fmod(t + eng::TIME_EPS, periodo) < pasos * dt - eng::TIME_EPS;
 }
 
+// A cell the hero can stand in: free with a free cell above, on solid ground or a platform,
+// neither spikes nor liquid.
+bool de_pie(const Mapa& m, Celda c) {
+    if (m.es_solido(c) || m.es_solido({c.x, c.y - 1})) return false;
+    const Celda abajo{c.x, c.y + 1};
+    if (!m.es_solido(abajo) && !m.es_plataforma(abajo)) return false;
+    const std::string s = m.simbolo(c);
+    return s != "^" && s != "~";
+}
+
 Golpeable* golpeable_vivo(eng::Node* n) {
     if (!n || n->is_queued_for_deletion()) return nullptr;
     auto* g = dynamic_cast<Golpeable*>(n);
@@ -52,6 +62,7 @@ void Recorrido::al_montar_sala() {
     _en_emboscada = false;
     _t_emboscada = 0;
     _t_salida = 0;
+    _zonas_vistas.clear();
 }
 
 void Recorrido::_terminar(const std::string& linea) {
@@ -96,7 +107,10 @@ void Recorrido::paso(double dt) {
                 j->velocity = {};
             }
         }
-        if (_auto_paso < 2 && eng::time_reached(n->t_sala(), SALTO_SALIDA)) {
+        // Into a waiting ambush first; a zone that does not close on him sends him on to the next.
+        if (_auto_paso < 2 && eng::time_reached(n->t_sala(), SALTO_SALIDA) && _saltar_a_emboscada()) {
+            _auto_paso = 1;
+        } else if (_auto_paso < 2 && eng::time_reached(n->t_sala(), SALTO_SALIDA)) {
             _auto_paso = 2;
             _t_salida = 0;
             if (n->_salidas.empty()) {
@@ -115,6 +129,29 @@ void Recorrido::paso(double dt) {
     }
 
     if (n->estado == "jefe") _pelear_jefe();
+}
+
+// The exit usually lies past the room's ambushes: the run puts the hero in the middle of each
+// waiting zone first, one after another, so that every ambush of the route is fought and won.
+bool Recorrido::_saltar_a_emboscada() {
+    Nivel* n = nivel();
+    const PiezaEmboscadas* e = n->emboscadas();
+    if (!e) return false;
+    for (const eng::Json& z : e->zonas()) {
+        const std::string id = eng::jsonu::str(z, "id");
+        if (eng::jsonu::str(z, "estado") != "espera" || !_zonas_vistas.insert(id).second) continue;
+        const int c = int((eng::jsonu::integer(z, "c0", 0) + eng::jsonu::integer(z, "c1", 0)) / 2);
+        const int f0 = int(eng::jsonu::integer(z, "f0", 0)), f1 = int(eng::jsonu::integer(z, "f1", 0));
+        // The first place to stand in the zone's middle column, from the top.
+        for (int y = std::max(f0, 1); y <= f1; ++y) {
+            if (!de_pie(*n->mapa(), {c, y})) continue;
+            Jugador* j = n->jugador.get();
+            j->position = Mapa::pies_celda({c, y});
+            j->velocity = {};
+            return true;
+        }
+    }
+    return false;
 }
 
 void Recorrido::_pelear_jefe() {
@@ -192,20 +229,13 @@ void Recorrido::_junto_a(const Golpeable& objetivo, float x_min, float x_max, st
 
 std::optional<eng::Vec2> Recorrido::punto_medio(const Mapa& m) {
     const int medio = m.ancho / 2;
-    auto sirve = [&m](Celda c) {
-        if (m.es_solido(c) || m.es_solido({c.x, c.y - 1})) return false;
-        const Celda abajo{c.x, c.y + 1};
-        if (!m.es_solido(abajo) && !m.es_plataforma(abajo)) return false;
-        const std::string s = m.simbolo(c);
-        return s != "^" && s != "~";
-    };
     for (int k = 0; k <= m.ancho; ++k) {
         for (int lado : {1, -1}) {
             if (k == 0 && lado == -1) continue;
             const int x = medio + (lado > 0 ? k : -k);
             if (x <= 0 || x >= m.ancho - 1) continue;
             for (int y = 1; y <= m.alto - 2; ++y)
-                if (sirve({x, y})) return Mapa::pies_celda({x, y});
+                if (de_pie(m, {x, y})) return Mapa::pies_celda({x, y});
         }
     }
     return std::nullopt;

@@ -85,6 +85,7 @@ protected:
 private:
     void _pilotar_emboscada();
     void _pelear_jefe();
+    bool _saltar_a_emboscada();
     void _junto_a(const Golpeable& objetivo, float x_min, float x_max, std::optional<float> y);
     void _terminar(const std::string& linea);
     void _pedir(const std::string& etiqueta);
@@ -98,6 +99,7 @@ private:
     double _t_emboscada = 0;
     double _t_salida = 0;
     bool _terminado = false;
+    std::set<std::string> _zonas_vistas;  // ambush ids the run has put the hero into
 
     // screenshots
     std::set<std::string> _claves;
