@@ -251,6 +251,9 @@ private:
         revisar_enemigos(F, s, m);
         revisar_atributos(F, s, m, arena);
         revisar_emboscadas(F, s, m, arena);
+        // A lit chapel speaks the day's chapel narration.
+        if (const auto ks = m.buscar(U'K'); !ks.empty() && texto_relato(textos_, eng::strf("capilla_%02d", jornada_)).empty())
+            F(ks[0].first, ks[0].second, "relato", eng::strf("la capilla no tiene su relato capilla_%02d", jornada_));
 
         std::optional<Celda> meta;
         if (arena) {

@@ -68,6 +68,7 @@ TEST(ComprobadorNiveles, EachBadFixtureIsRefusedWithItsPlace) {
         {"emboscada_lejos", 0, "emboscada", "emboscada_lejos.txt sala 0 (llano) celda 10,0"},
         {"relato_sin_texto", 0, "relato", "relato_sin_texto.txt sala 0 (llano)"},
         {"relato_nombre", 0, "relato", "relato_nombre.txt sala 0 (llano)"},
+        {"capilla_sin_relato", 11, "relato", "capilla_sin_relato.txt sala 0 (llano) celda 6,1"},
         {"alcance_hoyo", 0, "alcance", "alcance_hoyo.txt sala 0 (llano) celda 18,1"},
         {"alcance_espinas", 0, "alcance", "alcance_espinas.txt sala 0 (llano) celda 18,1"},
         {"alcance_muro", 0, "alcance", "alcance_muro.txt sala 0 (llano) celda 18,3"},
