@@ -22,7 +22,7 @@ namespace {
 RegistroComponente registro(comp::RELATOS, [] { return std::make_unique<Relatos>(); });
 
 constexpr const char* OIDOS = "relatos_oidos";
-constexpr const char* BOTONES[] = {"ataque", "latigo", "china", "quite", "salto"};
+constexpr const char* BOTONES_LECCION[] = {"ataque", "latigo", "china", "quite", "salto"};
 
 // The opening's notices by the hero's column, in the order they come.
 struct AvisoColumna {
@@ -229,5 +229,5 @@ void Relatos::arma_usada(const std::string& origen) {
 }
 
 void Relatos::al_salir() {
-    for (const char* b : BOTONES) _resaltar(b, false);
+    for (const char* b : BOTONES_LECCION) _resaltar(b, false);
 }

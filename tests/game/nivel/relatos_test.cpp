@@ -10,6 +10,7 @@
 #include "game/nivel/ayuda_nivel.h"
 #include "nivel/emboscadas.h"
 #include "nivel/relatos.h"
+#include "sonido/snd.h"
 
 namespace {
 
@@ -210,6 +211,122 @@ TEST_F(Rel, LeccionLentaQueElQuiteTermina) {
     cuadros(2);
     EXPECT_FALSE(rel()->en_leccion());
     EXPECT_DOUBLE_EQ(arbol_->time_scale(), base);
+}
+
+// Records what the level asks of the sound service.
+struct Oido : Sonido {
+    std::vector<std::string>* log;
+    explicit Oido(std::vector<std::string>* l) : log(l) {}
+    void sfx(const std::string& n, double, double) override { log->push_back("sfx " + n); }
+    void musica(const std::string& n, const std::string&, bool, bool) override { log->push_back("musica " + n); }
+    void parar_musica(double) override { log->push_back("parar"); }
+};
+
+struct Escucha {
+    std::vector<std::string> log;
+    Escucha() { instalar_snd(std::make_unique<Oido>(&log)); }
+    ~Escucha() { instalar_snd(nullptr); }
+};
+
+TEST_F(Rel, SustoYGolpeDeCierreSinPrologo) {
+    Escucha oido;
+    std::vector<std::string>& log = oido.log;
+    auto musicas = [&] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("musica", 0) == 0; });
+    };
+    G.jornada = 1;
+    abrir({{"arranque", true}});
+    // The scare silences the music; the thunder comes at 0.6 s and the music 0.25 s later.
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "parar");
+    EXPECT_EQ(musicas(), 0);
+    cuadros(36);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sfx thunder"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sfx boss_roar"), 1);
+    EXPECT_EQ(musicas(), 0);
+    cuadros(16);
+    EXPECT_EQ(musicas(), 1);
+
+    // The ambush won: the closing blow, then (no story screens, no root node) the next room.
+    heroe()->position = {47 * 32.0f, 192};
+    cuadros(1);
+    ASSERT_TRUE(nivel_->en_emboscada());
+    ASSERT_GT(hasta([&] {
+                  for (eng::Node* n : arbol_->get_nodes_in_group("enemigo"))
+                      if (auto* e = dynamic_cast<FalsoEnemigo*>(n)) e->vida = 0;
+                  return !nivel_->en_emboscada();
+              }),
+              0);
+    EXPECT_EQ(nivel_->estado, "cine");
+    const int f = hasta([&] { return G.sala == 1; }, 600);
+    ASSERT_GT(f, 200);  // 0.8 + 0.6 + three strokes (0.5 + 0.4 + 0.9) + 0.4 s, then the fade
+    EXPECT_LT(f, 260);
+    EXPECT_EQ(nivel_->estado, "jugando");
+    EXPECT_FALSE(heroe()->bloqueado);
+}
+
+TEST_F(Rel, NovedadesDeUnaPartidaVieja) {
+    G.novedades = true;
+    G.superadas = 3;
+    abrir();
+    auto cuenta = [&](const char* t) { return std::count(hud_->avisos.begin(), hud_->avisos.end(), t); };
+    cuadros(59);
+    EXPECT_EQ(cuenta("Las Espuelas del Capataz: SALTO en el aire"), 0);
+    cuadros(2);
+    EXPECT_EQ(cuenta("Las Espuelas del Capataz: SALTO en el aire"), 1);
+    EXPECT_TRUE(G.novedades);
+    cuadros(212);
+    EXPECT_EQ(cuenta("La Cobija del Monte: mantén SALTO en el aire"), 1);
+    EXPECT_FALSE(G.novedades);
+    // Once per level: another room build says nothing again.
+    nivel_->montar_sala(1);
+    cuadros(300);
+    EXPECT_EQ(cuenta("Las Espuelas del Capataz: SALTO en el aire"), 1);
+}
+
+// Touch controls that record the buttons the level lights and turns off.
+class TactilOyente : public eng::Node, public TactilNivel {
+public:
+    explicit TactilOyente(std::vector<std::string>* l) : log(l) {}
+    std::vector<std::string>* log;
+    void resaltar(const std::string& a, bool on) override { log->push_back(a + (on ? "+" : "-")); }
+};
+
+TEST_F(Rel, AperturaConRaizEnciendeBotonesYPideElPrologo) {
+    std::vector<std::string> botones;
+    std::vector<Json> relatos;
+    componentes::registrar(COMPONENTE_TACTIL, [&] { return std::make_unique<TactilOyente>(&botones); });
+    componentes::registrar(comp::RELATO, [&] { return std::make_unique<nivel_prueba::FalsoRelato>(&relatos); });
+    Main* m = arbol_->root()->make_child<Main>(std::vector<std::string>{"--jornada=1", "--tactil", "--datos=arranque"});
+    ASSERT_GT(hasta([&] { return m->nombre_actual == "nivel" && m->actual.get(); }), 0);
+    nivel_ = dynamic_cast<Nivel*>(m->actual.get());
+    ASSERT_TRUE(nivel_ && nivel_->arranque());
+    cuadros(30);
+    heroe()->position = {14 * 32.0f, 192};  // the skeleton at column 12 is near: MACHETE, then LÁTIGO
+    cuadros(2);
+    EXPECT_EQ(botones, (std::vector<std::string>{"ataque+", "latigo+"}));
+    nivel_->arma_usada("latigo");
+    nivel_->arma_usada("machete");
+    EXPECT_EQ(botones, (std::vector<std::string>{"ataque+", "latigo+", "latigo-", "ataque-"}));
+    heroe()->position = {25 * 32.0f, 192};
+    cuadros(2);
+    EXPECT_EQ(hud_->avisos.back(), "CHINA: arrastra y suelta");  // a phone's wording
+    // The ambush won: the closing blow asks for the prologue, which then starts day 1's room 1.
+    heroe()->position = {47 * 32.0f, 192};
+    cuadros(1);
+    ASSERT_TRUE(nivel_->en_emboscada());
+    ASSERT_GT(hasta([&] {
+                  for (eng::Node* n : arbol_->get_nodes_in_group("enemigo"))
+                      if (auto* e = dynamic_cast<FalsoEnemigo*>(n)) e->vida = 0;
+                  return !nivel_->en_emboscada();
+              }),
+              0);
+    ASSERT_GT(hasta([&] { return !relatos.empty(); }, 600), 0);
+    EXPECT_EQ(relatos[0]["modo"], "prologo");
+    EXPECT_EQ(relatos[0]["datos"], Json({{"tras_arranque", true}}));
+    // Leaving the level in the opening turns every button off.
+    for (const char* b : {"ataque-", "latigo-", "china-", "quite-", "salto-"})
+        EXPECT_NE(std::find(botones.end() - 5, botones.end(), b), botones.end()) << b;
 }
 
 }  // namespace
