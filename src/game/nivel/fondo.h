@@ -109,8 +109,8 @@ public:
     void cambiar_lejos(const std::string& nombre, double dur) override { cambiar_lejos_si(nombre, dur); }
     // The cross-fade, answering whether it started (false: the image or the far layer is missing).
     bool cambiar_lejos_si(const std::string& nombre, double dur = 0.8);
-    void relampago(bool cercano = false);
-    void aparicion_loma(const std::string& tira, double escala, double dx, double dur = 0.12, double alto = 0.0);
+    void relampago(bool cercano = false) override;
+    void aparicion_loma(const std::string& tira, double escala, double dx, double dur = 0.12, double alto = 0.0) override;
 
     // ---- state the tests read ----
     bool configurado() const { return configurado_; }

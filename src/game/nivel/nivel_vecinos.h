@@ -70,11 +70,11 @@ struct ConfigFondo {
 class FondoNivel : public ActorNivel {
 public:
     virtual void configurar(const ConfigFondo& /*cfg*/) {}
-    // Lightning: the far one only lights the sky; the near one also thunders and shakes.
-    virtual void relampago_lejano() {}
-    virtual void relampago_cercano() {}
-    // A figure on the hill of the background: strip, scale, rise above the hill in px, seconds.
-    virtual void aparicion_loma(const std::string& /*tira*/, double /*escala*/, double /*alto*/, double /*dur*/) {}
+    // Lightning: a far one only lights the sky; a near one also thunders and shakes.
+    virtual void relampago(bool /*cercano*/ = false) {}
+    // A figure on the hill of the background: strip, scale, offset in px, seconds shown.
+    virtual void aparicion_loma(const std::string& /*tira*/, double /*escala*/, double /*dx*/, double /*dur*/ = 0.12,
+                                double /*alto*/ = 0.0) {}
     // Boss glimpses; tiene_aparicion() says whether the background draws them.
     virtual bool tiene_aparicion() const { return false; }
     virtual void aparicion(const std::string& /*tira*/, int /*cuadro*/, double /*dur*/, int /*dir*/) {}

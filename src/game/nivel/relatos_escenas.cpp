@@ -21,7 +21,7 @@ constexpr eng::Color RAYO_LEJANO{0.85f, 0.9f, 1.0f, 0.6f};
 
 // The three strokes of the closing blow: the Devil's figure on the hill, ever bigger and nearer.
 struct Trazo {
-    double escala, alto, visto, espera;
+    double escala, dx, visto, espera;  // dx: offset from the view's middle, px
 };
 constexpr Trazo TRAZOS[] = {{1.3, 150, 0.3, 0.5}, {1.7, 120, 0.3, 0.4}, {2.2, 90, 1.6, 0.9}};
 constexpr double TRAS_TERCERO = 0.7;  // s after the third stroke: a far lightning
@@ -46,7 +46,7 @@ eng::Task Relatos::_susto(int gen) {
     Nivel* n = nivel();
     co_await n->esperar(0.6);
     if (gen != n->gen()) co_return;
-    if (FondoNivel* f = n->fondo()) f->relampago_lejano();
+    if (FondoNivel* f = n->fondo()) f->relampago(false);
     destello(RAYO, 0.1);
     Snd().sfx("thunder", 1.0, 1.0);
     n->sacudir(2.0, 0.25);
@@ -78,9 +78,9 @@ eng::Task Relatos::_cierre(int gen) {
     for (size_t k = 0; k < std::size(TRAZOS); ++k) {
         const Trazo& t = TRAZOS[k];
         FondoNivel* f = n->fondo();
-        if (f) f->relampago_cercano();
+        if (f) f->relampago(true);
         destello(RAYO, 0.1);
-        if (f) f->aparicion_loma("jefe_diablo1", t.escala, t.alto, t.visto);
+        if (f) f->aparicion_loma("jefe_diablo1", t.escala, t.dx, t.visto);
         double espera = t.espera;
         if (k == 0) {
             Snd().sfx("thunder", 1.0, 1.0);
@@ -90,7 +90,7 @@ eng::Task Relatos::_cierre(int gen) {
             if (Efectos* fx = Fx()) fx->vibrar(120);
             co_await n->esperar(TRAS_TERCERO);
             if (gen != n->gen()) co_return;
-            if (FondoNivel* f2 = n->fondo()) f2->relampago_lejano();
+            if (FondoNivel* f2 = n->fondo()) f2->relampago(false);
             destello(RAYO_LEJANO, 0.12);
             espera -= TRAS_TERCERO;
         }
