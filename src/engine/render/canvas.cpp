@@ -256,15 +256,34 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
         const int transparentes = _mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888;
         if (transparentes == 0x8888) continue;
         const int opacos = _mm_movemask_epi8(_mm_cmpeq_epi8(p, ones)) & 0x8888;
+        // RGBA bytes to ARGB words: red and blue change places.
+        const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                    _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
         if (opacos == 0x8888) {
-            // RGBA bytes to ARGB words: red and blue change places.
-            const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
-                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                        _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), q);
             continue;
         }
-        for (int k = 0; k < 4; ++k) image_pixel(dst + x + k, src + 4 * static_cast<size_t>(x + k));
+        // A mixed group (fog, soft edges) is blended four at a time by image_pixel's rule: the
+        // source's alpha byte stands in as 255 so that alpha comes out as a * 255 >> 8 plus the
+        // rest of the frame's; the lanes of transparent and opaque pixels are then put back
+        // as image_pixel leaves them.
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i s = _mm_or_si128(q, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+        const __m128i a32 = _mm_srli_epi32(p, 24);
+        const __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+        const __m128i k255 = _mm_set1_epi16(255);
+        auto mezcla = [&](__m128i sv, __m128i dv, __m128i av) {
+            const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(sv, av), 8);
+            return _mm_add_epi16(t, _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(k255, av)), 8));
+        };
+        const __m128i lo = mezcla(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a16, a16));
+        const __m128i hi = mezcla(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a16, a16));
+        const __m128i vacio = _mm_cmpeq_epi32(a32, zero), lleno = _mm_cmpeq_epi32(a32, rb);
+        __m128i r = _mm_packus_epi16(lo, hi);
+        r = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(vacio, lleno), r),
+                         _mm_or_si128(_mm_and_si128(vacio, d), _mm_and_si128(lleno, s)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), r);
     }
 #endif
     for (; x < n; ++x) image_pixel(dst + x, src + 4 * static_cast<size_t>(x));
@@ -290,6 +309,48 @@ void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]
     }
 }
 
+// One row of a picture added onto the frame as the software renderer's additive blit does it:
+// the colour premultiplied by its alpha (times a / 255, rounded down) and added with a cap at
+// 255; the frame's alpha stays.
+void added_row(uint32_t* dst, const uint8_t* src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
+    const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
+        const __m128i q = _mm_and_si128(_mm_or_si128(_mm_and_si128(p, ag),
+                                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                                  _mm_slli_epi32(_mm_and_si128(p, rb), 16))),
+                                        rgb);
+        const __m128i a32 = _mm_srli_epi32(p, 24);
+        const __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+        // c * a / 255 rounded down (exactly c when a is 255), as div255 does it.
+        auto por_alfa = [&](__m128i c, __m128i a) {
+            const __m128i t = _mm_mullo_epi16(c, a);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = por_alfa(_mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi32(a16, a16));
+        const __m128i hi = por_alfa(_mm_unpackhi_epi8(q, zero), _mm_unpackhi_epi32(a16, a16));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        d = _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), d);
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint8_t* s = src + 4 * static_cast<size_t>(x);
+        const uint32_t a = s[3];
+        if (a == 0) continue;
+        const uint32_t d = dst[x];
+        const uint32_t r = std::min(255u, ((d >> 16) & 255u) + div255(s[0] * a));
+        const uint32_t g = std::min(255u, ((d >> 8) & 255u) + div255(s[1] * a));
+        const uint32_t b = std::min(255u, (d & 255u) + div255(s[2] * a));
+        dst[x] = (d & 0xff000000u) | (r << 16) | (g << 8) | b;
+    }
+}
+
 }  // namespace
 
 bool Canvas::image(const Image& img, Vec2 pos) {
@@ -297,7 +358,12 @@ bool Canvas::image(const Image& img, Vec2 pos) {
     return image_region(img, 0, 0, img.width(), img.height(), pos);
 }
 
-bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint) {
+bool Canvas::image_added(const Image& img, Vec2 pos) {
+    if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE)) return false;
+    return image_region(img, 0, 0, img.width(), img.height(), pos, nullptr, true);
+}
+
+bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint, bool add) {
     if (img.empty() || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.width() || sy + h > img.height())
         return false;
     const Transform2D t = full_transform();
@@ -327,7 +393,8 @@ bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 p
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
                                                 static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
         const size_t from = (static_cast<size_t>(sy + y - oy) * img.width() + static_cast<size_t>(sx + x0 - ox)) * 4;
-        if (tint) tinted_row(row + x0, img.data() + from, x1 - x0, k);
+        if (add) added_row(row + x0, img.data() + from, x1 - x0);
+        else if (tint) tinted_row(row + x0, img.data() + from, x1 - x0, k);
         else image_row(row + x0, img.data() + from, x1 - x0);
     }
     SDL_UnlockSurface(direct_);

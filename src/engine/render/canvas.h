@@ -81,6 +81,9 @@ public:
     // mode, a tint, a flat silhouette, or a transform other than a whole-pixel move): the
     // caller then draws a texture.
     bool image(const Image& img, Vec2 pos);
+    // The same picture added onto the frame, as a texture of it drawn with the additive blend
+    // would be (no tint); false, drawing nothing, under the same conditions as image().
+    bool image_added(const Image& img, Vec2 pos);
 
 private:
     bool can_draw() const;
@@ -110,7 +113,9 @@ private:
     // The w x h pixels of img from (sx, sy), placed at local pos on the direct surface; false
     // when the transform is more than a move or the region falls outside the picture.
     // tint: 8-bit colour and alpha factors (red, green, blue, alpha), or null for none.
-    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint = nullptr);
+    // add: laid on by the additive blend instead (tint then unused).
+    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint = nullptr,
+                      bool add = false);
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.

@@ -54,20 +54,37 @@ Lamina::Lamina(eng::Image img) : img_(std::move(img)) {
     const int w = img_.width(), h = img_.height();
     // First row with anything in it, and the first row from which every row is opaque.
     int arriba = h, opaca = h;
+    std::vector<bool> binaria(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
-        bool algo = false, todo = true;
+        bool algo = false, todo = true, bin = true;
         for (int x = 0; x < w; ++x) {
             const uint32_t a = img_.get_rgba(x, y) & 0xff;
             algo = algo || a != 0;
             todo = todo && a == 0xff;
+            bin = bin && (a == 0 || a == 0xff);
         }
+        binaria[static_cast<size_t>(y)] = bin;
         if (algo && arriba == h) arriba = y;
         if (!todo) opaca = h;
         else if (opaca == h) opaca = y;
     }
     opaca = std::max(opaca, arriba);
-    if (arriba < opaca) bandas_.push_back({arriba, opaca});
-    if (opaca < h) bandas_.push_back({opaca, h});
+    auto bin = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            if (!binaria[static_cast<size_t>(y)]) return false;
+        return true;
+    };
+    if (arriba < opaca) bandas_.push_back({arriba, opaca, bin(arriba, opaca)});
+    if (opaca < h) bandas_.push_back({opaca, h, true});
+}
+
+bool Lamina::Version::vigente() const {
+    for (const Pieza& p : piezas) {
+        if (!p.base.empty()) continue;
+        // Drawn by textures: they must still belong to the live renderer.
+        if (!p.tex_base || !p.tex_base->sdl() || (p.con_extra && (!p.tex_extra || !p.tex_extra->sdl()))) return false;
+    }
+    return true;
 }
 
 Lamina::Version& Lamina::version(eng::Color luz) {
@@ -80,43 +97,60 @@ Lamina::Version& Lamina::version(eng::Color luz) {
                            static_cast<uint64_t>(byte(extra.b / 2)) << 48;
     ++reloj_;
     for (Version& v : versiones_)
-        if (v.clave == clave && (v.base.empty() || (v.base[0] && v.base[0]->sdl()))) {
+        if (v.clave == clave && v.vigente()) {
             v.uso = reloj_;
             return v;
         }
-    // Made anew; the least recently used version (or a stale one) makes room.
+    // Made anew; a version whose textures died with their renderer, or else the least
+    // recently used one, makes room.
+    versiones_.erase(std::remove_if(versiones_.begin(), versiones_.end(), [](const Version& v) { return !v.vigente(); }),
+                     versiones_.end());
     if (versiones_.size() >= VERSIONES)
         versiones_.erase(std::min_element(versiones_.begin(), versiones_.end(),
                                           [](const Version& a, const Version& b) { return a.uso < b.uso; }));
-    versiones_.erase(std::remove_if(versiones_.begin(), versiones_.end(),
-                                    [](const Version& v) { return !v.base.empty() && (!v.base[0] || !v.base[0]->sdl()); }),
-                     versiones_.end());
     Version v;
     v.clave = clave;
     v.uso = reloj_;
     const bool hay_extra = extra.r > 0 || extra.g > 0 || extra.b > 0;
+    // Every pixel byte goes through the same product, so a table per channel gives it at once.
+    uint8_t lb[4][256], le[3][256];
+    const float fb[4] = {base.r, base.g, base.b, base.a}, fe[3] = {extra.r, extra.g, extra.b};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 256; ++i) {
+            const float f = static_cast<float>(i);
+            lb[k][i] = static_cast<uint8_t>(std::lround(f * fb[k]));
+            if (k < 3) le[k][i] = static_cast<uint8_t>(std::min(255L, std::lround(f * fe[k])));
+        }
     for (const Banda& b : bandas_) {
-        eng::Image bi = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0});
-        eng::Image be = hay_extra ? bi : eng::Image{};
-        uint8_t* p = bi.data();
-        uint8_t* q = hay_extra ? be.data() : nullptr;
-        const size_t n = static_cast<size_t>(bi.width()) * static_cast<size_t>(bi.height());
+        Pieza pz;
+        pz.base = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0});
+        // Clear pixels stay clear and opaque ones replace the frame: the addition over an
+        // opaque pixel is its own sum, capped at 255.
+        const bool junta = hay_extra && b.binaria && lb[3][255] == 255;
+        pz.con_extra = hay_extra && !junta;
+        if (pz.con_extra) pz.extra = pz.base;
+        uint8_t* p = pz.base.data();
+        uint8_t* q = pz.con_extra ? pz.extra.data() : nullptr;
+        const size_t n = static_cast<size_t>(pz.base.width()) * static_cast<size_t>(pz.base.height());
         for (size_t i = 0; i < n; ++i, p += 4) {
-            const float r = p[0], g = p[1], bl = p[2];
-            p[0] = static_cast<uint8_t>(std::lround(r * base.r));
-            p[1] = static_cast<uint8_t>(std::lround(g * base.g));
-            p[2] = static_cast<uint8_t>(std::lround(bl * base.b));
-            p[3] = static_cast<uint8_t>(std::lround(p[3] * base.a));
-            if (q) {
-                q[0] = static_cast<uint8_t>(std::min(255L, std::lround(r * extra.r)));
-                q[1] = static_cast<uint8_t>(std::min(255L, std::lround(g * extra.g)));
-                q[2] = static_cast<uint8_t>(std::min(255L, std::lround(bl * extra.b)));
+            const uint8_t r = p[0], g = p[1], bl = p[2];
+            p[0] = lb[0][r];
+            p[1] = lb[1][g];
+            p[2] = lb[2][bl];
+            p[3] = lb[3][p[3]];
+            if (junta) {
+                p[0] = static_cast<uint8_t>(std::min(255, p[0] + le[0][r]));
+                p[1] = static_cast<uint8_t>(std::min(255, p[1] + le[1][g]));
+                p[2] = static_cast<uint8_t>(std::min(255, p[2] + le[2][bl]));
+            } else if (q) {
+                q[0] = le[0][r];
+                q[1] = le[1][g];
+                q[2] = le[2][bl];
                 q[3] = p[3];
                 q += 4;
             }
         }
-        v.base.push_back(eng::Texture::from_image(bi, false));
-        v.extra.push_back(hay_extra ? eng::Texture::from_image(be, false) : nullptr);
+        v.piezas.push_back(std::move(pz));
     }
     versiones_.push_back(std::move(v));
     return versiones_.back();
@@ -129,11 +163,24 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz) {
     Version& v = version(q);
     const eng::BlendMode antes = c.blend();
     for (size_t i = 0; i < bandas_.size(); ++i) {
+        Pieza& pz = v.piezas[i];
         const eng::Vec2 p = pos + eng::Vec2{0, static_cast<float>(bandas_[i].y0)};
-        c.texture(v.base[i], p);
-        if (v.extra[i]) {
+        // Straight onto the frame while the pixels are kept and the canvas takes them so.
+        if (!pz.base.empty() && c.image(pz.base, p)) {
+            if (pz.con_extra) c.image_added(pz.extra, p);
+            continue;
+        }
+        if (!pz.tex_base) {
+            // From now on this light draws by its textures, which hold the pixels instead.
+            pz.tex_base = eng::Texture::from_image(pz.base, false);
+            if (pz.con_extra) pz.tex_extra = eng::Texture::from_image(pz.extra, false);
+            pz.base = eng::Image();
+            pz.extra = eng::Image();
+        }
+        c.texture(pz.tex_base, p);
+        if (pz.tex_extra) {
             c.set_blend(eng::BlendMode::Add);
-            c.texture(v.extra[i], p);
+            c.texture(pz.tex_extra, p);
             c.set_blend(antes);
         }
     }

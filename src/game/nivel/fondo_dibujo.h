@@ -22,9 +22,11 @@ void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz
 
 // A picture laid out to draw fast on the software renderer, where colour modulation is the
 // slowest path: the clear rows above its content are left out, the rows opaque across the
-// whole width form a band of their own (drawn without blending), and each light the picture
-// is drawn with is baked into its pixels once, the part of the light above 1 into an additive
-// copy. The last few lights are kept, so a flash or a breathing sky reuses them.
+// whole width form a band of their own, and each light the picture is drawn with is baked into
+// its pixels once, the part of the light above 1 into an additive copy (folded into the picture
+// itself where every pixel is either clear or opaque, which adds up to the same). Headless, the
+// baked pixels go straight onto the frame; elsewhere they become textures. The last few lights
+// are kept, so a flash or a breathing sky reuses them.
 class Lamina {
 public:
     explicit Lamina(eng::Image img);
@@ -36,11 +38,19 @@ public:
 private:
     struct Banda {
         int y0, y1;
+        bool binaria;  // every pixel clear or opaque
+    };
+    // One band in one light: its pixels (until a texture is made of them) or its textures.
+    struct Pieza {
+        eng::Image base, extra;
+        eng::TexturePtr tex_base, tex_extra;
+        bool con_extra = false;
     };
     struct Version {
         uint64_t clave = 0;
         uint64_t uso = 0;
-        std::vector<eng::TexturePtr> base, extra;
+        std::vector<Pieza> piezas;
+        bool vigente() const;
     };
     Version& version(eng::Color luz);
 

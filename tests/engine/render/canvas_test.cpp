@@ -494,6 +494,72 @@ TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
     c().reset_local_transform();
 }
 
+// The background's flashes add a picture onto the frame: straight onto the surface it must be
+// the additive texture blit's result to the bit (colour times alpha rounded down, capped at 255,
+// the frame's alpha kept), over a frame of every colour, cut by the edges and by a clip.
+TEST_F(CanvasTest, PicturesAddedDirectlyMatchTheAdditiveBlitExactly) {
+    constexpr int W = 320, H = 200;
+    uint32_t semilla = 4242;
+    auto azar = [&] {
+        semilla = semilla * 1103515245u + 12345u;
+        return static_cast<uint8_t>(semilla >> 16);
+    };
+    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
+    for (uint8_t& b : fondo) b = azar();
+    TexturePtr t_fondo = Texture::from_image(Image::from_rgba(W, H, fondo.data(), fondo.size()));
+    constexpr int PW = 75, PH = 50;  // not a multiple of four: the row's tail goes pixel by pixel
+    std::vector<uint8_t> dibujo(static_cast<size_t>(PW) * PH * 4);
+    for (size_t i = 0; i < dibujo.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) dibujo[i + k] = azar();
+        const uint8_t tipo = azar() % 3;
+        dibujo[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
+    }
+    // A run of transparent pixels with colour in them adds nothing.
+    for (int x = 0; x < 8; ++x) dibujo[static_cast<size_t>(x) * 4 + 3] = 0;
+    const Image pic = Image::from_rgba(PW, PH, dibujo.data(), dibujo.size());
+    TexturePtr t_pic = Texture::from_image(pic, false);
+    ASSERT_TRUE(t_fondo && t_pic);
+    struct Caso {
+        Vec2 pos;
+        std::optional<Rect2> clip;
+    };
+    const Caso casos[] = {{{10, 20}, std::nullopt}, {{-30, -25}, std::nullopt}, {{280, 170}, std::nullopt},
+                          {{12.4f, 80.6f}, std::nullopt}, {{100, 60}, Rect2{120, 70, 33, 21}}};
+    auto con = [&](bool directo) {
+        renderer.begin_frame(BLACK);
+        SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+        for (const Caso& k : casos) {
+            c().set_clip(k.clip);
+            if (directo) {
+                EXPECT_TRUE(c().image_added(pic, k.pos));
+            } else {
+                c().set_blend(BlendMode::Add);
+                c().texture(t_pic, k.pos);
+                c().set_blend(BlendMode::Normal);
+            }
+        }
+        c().set_clip(std::nullopt);
+        return renderer.capture();
+    };
+    const Image sdl = con(false), directa = con(true);
+    int distintos = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (sdl.get_rgba(x, y) != directa.get_rgba(x, y) && distintos++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << sdl.get_rgba(x, y) << " / "
+                              << directa.get_rgba(x, y);
+    EXPECT_EQ(distintos, 0);
+
+    // What only a texture can do is refused, and nothing is drawn.
+    c().set_blend(BlendMode::Add);
+    EXPECT_FALSE(c().image_added(pic, {0, 0}));
+    c().set_blend(BlendMode::Normal);
+    c().set_modulate(Color{1, 0.5f, 0.5f});
+    EXPECT_FALSE(c().image_added(pic, {0, 0}));
+    c().set_modulate(WHITE);
+}
+
 // The light multiply (vector code, wider where the processor allows) is a rounded product per
 // channel: a flat ambient over a frame of every colour gives round(p * ambient / 255) exactly.
 TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {

@@ -250,6 +250,55 @@ TEST_F(Fondos, LuzPorEncimaDeUnoSeDibuja) {
     EXPECT_NEAR(canal(9, 2), 204, 2);
 }
 
+// A picture of the background drawn headless goes straight onto the frame; elsewhere by
+// textures. Both must give the same pixels in every light it meets: at rest, dimmed, in a
+// flash (above 1, folded into a picture of clear and opaque pixels, added on top of a
+// translucent one), half faded in, and as the fog's translucent streaks brightened past 1.
+TEST_F(Fondos, UnaLaminaSeVeIgualDirectaQuePorTexturas) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    constexpr int W = 40, H = 24;
+    // Hills: clear rows, a band of clear and opaque pixels, opaque rows at the bottom.
+    eng::Image colinas(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (y >= 16 || (y >= 6 && (x * 7 + y * 3) % 5 < 2))
+                colinas.set_pixel(x, y, eng::Color::bytes(static_cast<uint8_t>(100 + x), static_cast<uint8_t>(50 + 5 * y), 200));
+    // Fog: white with every alpha step the fog texture has, and one in between.
+    eng::Image niebla(W, H);
+    const int alfas[] = {0, 51, 102, 153, 204, 255, 17};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            niebla.set_pixel(x, y, eng::Color::bytes(255, 255, 255, static_cast<uint8_t>(alfas[(x + 2 * y) % 7])));
+    const eng::Color luces[] = {eng::WHITE, fondo::ATENUADO, {2.5f, 2.0f, 1.25f, 1.0f}, {2.2f, 2.2f, 2.6f, 0.5f},
+                                {1.49f, 1.45f, 1.49f, 0.13f}};
+    const eng::Color marco = eng::Color::bytes(30, 60, 90);
+    for (const eng::Image* img : {&colinas, &niebla})
+        for (const eng::Color& luz : luces) {
+            fondo::Lamina directa(*img), por_texturas(*img);
+            const eng::Image a = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+                ASSERT_TRUE(c.direct());
+                directa.dibujar(c, {0, 0}, luz);
+                directa.dibujar(c, {0, 0}, luz);  // again, from the kept version
+            }, marco);
+            const eng::Image b = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+                c.set_direct_surface(nullptr, 0, 0);
+                por_texturas.dibujar(c, {0, 0}, luz);
+                por_texturas.dibujar(c, {0, 0}, luz);
+            }, marco);
+            ASSERT_FALSE(a.empty());
+            int malos = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) malos += a.get_rgba(x, y) != b.get_rgba(x, y);
+            EXPECT_EQ(malos, 0) << (img == &colinas ? "colinas" : "niebla") << " luz " << luz.r << " " << luz.a;
+            if (img == &colinas && luz.r == 2.5f) {
+                // Opaque (100, 130, 200) in light (2.5, 2, 1.25): 100 + 150, 130 + 130 capped at 255, 200 + 50.
+                EXPECT_EQ(a.get_rgba(0, 16), 0xfafffaffu);
+                // A clear pixel of the hills shows the frame.
+                EXPECT_EQ(a.get_rgba(0, 6), 0x1e3c5affu);
+            }
+        }
+}
+
 // ---- with the level ----
 
 class FondoEnNivel : public nivel_prueba::Escena {
