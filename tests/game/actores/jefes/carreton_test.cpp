@@ -17,38 +17,11 @@
 namespace {
 
 using eng::Json;
-using jefes_escena::SUELO;
+using jefes_prueba::arena_campana::SUELO;
+using jefes_prueba::PASO;
 
-constexpr double PASO = 1.0 / 60;
-
-// A cart that runs the attacks it is given, in order, and then stands still.
-class CarretonGuion : public Carreton {
-public:
-    // What the next one made will do, and in which phase: the routine starts with the fight,
-    // before a test could tell it.
-    inline static std::vector<std::string> guion_siguiente;
-    inline static int fase_siguiente = 1;
-    std::vector<std::string> guion = guion_siguiente;
-    int hechos = 0;
-
-protected:
-    void _config() override {
-        Carreton::_config();
-        fase_ = fase_siguiente;
-    }
-    // "pausa" is a tenth of a second of nothing, for the test to set the scene.
-    Sec atacar(const std::string& a) override {
-        if (a == "pausa") return esperar(0.1);
-        return Carreton::atacar(a);
-    }
-    Sec _rutina() override {
-        for (const std::string& a : guion) {
-            if (!co_await atacar(a)) co_return false;
-            ++hechos;
-        }
-        co_return co_await esperar(1000);
-    }
-};
+// It runs the attacks it is given, in order, and then stands still.
+using CarretonGuion = jefes_prueba::Guion<Carreton>;
 
 // One row of what the cart did in a step.
 struct Muestra {
@@ -61,16 +34,14 @@ struct Muestra {
     bool congelado;
 };
 
-class CarretonEscena : public jefes_escena::EscenaJefe {
+class CarretonEscena : public jefes_prueba::EscenaJefe {
 protected:
     void SetUp() override {
         EscenaJefe::SetUp();
         registrar_jefe<CarretonGuion>("carreton");
     }
     CarretonGuion* cart(std::vector<std::string> guion, int fase = 1) {
-        CarretonGuion::guion_siguiente = std::move(guion);
-        CarretonGuion::fase_siguiente = fase;
-        return pelear<CarretonGuion>("carreton");
+        return pelear_con_guion<Carreton>("carreton", std::move(guion), fase);
     }
     // Steps until the cart has run its whole script, sampling each step.
     void hasta_acabar(CarretonGuion* b, double tope = 20) {
@@ -163,7 +134,7 @@ TEST_F(CarretonEscena, UnaPasadaEnFase1) {
     EXPECT_EQ(b->almas_propias(), static_cast<int>(reg_.almas.size()));
 
     ASSERT_EQ(reg_.heridas.size(), 1u);
-    EXPECT_EQ(reg_.heridas[0].c["dmg"], 2);
+    EXPECT_EQ(reg_.heridas[0].dmg, 2);
     EXPECT_GT(reg_.heridas[0].t, p[0].first);
     EXPECT_LT(reg_.heridas[0].t, p[0].second);
 }
@@ -249,7 +220,7 @@ TEST_P(CarretonTiros, RuedasYFarol) {
     const double vx = std::sin(0.7) * c.vel_llama, vy = std::cos(0.7) * c.vel_llama;
     const double vels[3][2] = {{-vx, -vy}, {0, -c.vel_llama}, {vx, -vy}};
     for (int k = 0; k < 3; ++k) {
-        const jefes_escena::Hecho& h = reg_.tiros[n + k];
+        const jefes_prueba::Hecho& h = reg_.tiros[n + k];
         EXPECT_NEAR(h.t, t_farol + 0.25 * k, 2 * PASO) << k;
         EXPECT_EQ(h.c["pos"], Json::array({540.0, 230.0}));
         EXPECT_NEAR(h.c["vel"][0].get<double>(), vels[k][0], 1e-3) << k;
@@ -349,7 +320,7 @@ TEST_F(CarretonEscena, ConArteSeRompeEnCajaYRuedas) {
     // The real strip, cached before the arena is built on the fixture's tree.
     eng::files::set_resource_root(std::string(EVA_TEST_DIR) + "/..");
     ASSERT_TRUE(G.tira("jefe_carreton").tex);
-    eng::files::set_resource_root(jefes_escena::FIX_JEFES);
+    eng::files::set_resource_root(jefes_prueba::FIX_JEFES);
     CarretonGuion* b = cart({});
     ASSERT_TRUE(b);
     poner({184, SUELO});

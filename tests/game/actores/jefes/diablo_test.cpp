@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "ayuda_jefes.h"
+#include "escena_jefes.h"
 #include "comun/golden.h"
 #include "game/ui/lienzo_prueba.h"
 #include "engine/input/input.h"
@@ -59,11 +59,15 @@ public:
     bool hablando() const override { return !voces.empty() && arbol->frame_count() < voces.back().second + 300; }
 };
 
-class DiabloPelea : public jefes_prueba::Arena {
+class DiabloPelea : public jefes_prueba::SalaJefe {
 protected:
+    void SetUp() override {
+        SalaJefe::SetUp();
+        con_fondo();
+    }
     void TearDown() override {
         instalar_snd(std::make_unique<Sonido>());
-        Arena::TearDown();
+        SalaJefe::TearDown();
     }
     DiabloPrueba* jefe(DiabloPrueba::Guion g, const Json& versos = Json()) {
         if (!versos.is_null()) G.textos["copla_final"] = versos;
@@ -206,9 +210,9 @@ TEST_F(DiabloPelea, ConCoplaAbreConLaTransformacionYLosVersosLleganConLosPrimero
     EXPECT_FLOAT_EQ(b->tam.x, 90);
     EXPECT_FLOAT_EQ(b->tam.y, 140);
     EXPECT_EQ(b->tira, "jefe_diablo2");
-    ASSERT_EQ(lejos_.size(), 1u);
-    EXPECT_EQ(lejos_[0].first, "j10b");
-    EXPECT_DOUBLE_EQ(lejos_[0].second, 1.5);
+    ASSERT_EQ(reg_.lejos.size(), 1u);
+    EXPECT_EQ(reg_.lejos[0].first, "j10b");
+    EXPECT_DOUBLE_EQ(reg_.lejos[0].second, 1.5);
     ASSERT_TRUE(b->recibir(4, 1, "machete"));
     EXPECT_FALSE(b->vivo());
     EXPECT_TRUE(b->_en_copla);
@@ -222,7 +226,7 @@ TEST_F(DiabloPelea, TrasLaEmbestidaYaceInofensivoVuelaInofensivoYVuelveAHerirAlT
     ASSERT_GT(hasta([&] { return !b->_embistiendo; }, 60), 0);
     EXPECT_FALSE(b->contacto);
     const float suelo_caja = b->caja().bottom();
-    EXPECT_FLOAT_EQ(suelo_caja, jefes_prueba::SUELO - 2);
+    EXPECT_FLOAT_EQ(suelo_caja, jefes_prueba::arena_nivel::SUELO - 2);
     const int pasos = hasta([&] { return b->contacto; }, 300);
     ASSERT_GT(pasos, 0);
     EXPECT_NEAR(pasos / 60.0, 1.4 + 0.7, 0.05);  // the stun, then the flight

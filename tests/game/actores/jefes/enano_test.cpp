@@ -9,11 +9,11 @@
 
 #include "actores/jefes/enano.h"
 #include "actores/jugador.h"
-#include "game/actores/jefes/arena_jefes.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
-using arena_jefes::SUELO;
+using jefes_prueba::arena_nivel::SUELO;
 
 // Hops as its only phase-1 attack; phase 2 keeps the real table.
 class EnanoDe : public Enano {
@@ -22,7 +22,7 @@ public:
     const std::vector<std::string>& orden(int fase) const override { return fase >= 2 ? Enano::orden(2) : tabla1; }
 };
 
-class Enanos : public arena_jefes::Arena {};
+class Enanos : public jefes_prueba::SalaJefe {};
 
 TEST_F(Enanos, LaCajaSigueALaEscalaSinTope) {
     auto* b = abrir_jefe<EnanoDe>("enano", false);
@@ -135,11 +135,11 @@ TEST_F(Enanos, LaFaseDosEmpiezaConUnPisotonCuyaOndaNoSalePegadaAlMuro) {
     // the hero just in front of him, so the stomp needs no walk.
     b->position.x = 75;
     poner({112, SUELO});
-    tiros_.clear();
-    ASSERT_GT(hasta([&] { return !con_dibujo(tiros_, "onda").empty(); }, 300), 0);
+    reg_.tiros.clear();
+    ASSERT_GT(hasta([&] { return !con_dibujo(reg_.tiros, "onda").empty(); }, 300), 0);
     cuadros(1);
-    EXPECT_TRUE(con_dibujo(tiros_, "brasa").empty()) << "no ember before the first stomp";
-    const std::vector<arena_jefes::Pedido> ondas = con_dibujo(tiros_, "onda");
+    EXPECT_TRUE(con_dibujo(reg_.tiros, "brasa").empty()) << "no ember before the first stomp";
+    const std::vector<jefes_prueba::Hecho> ondas = con_dibujo(reg_.tiros, "onda");
     ASSERT_EQ(ondas.size(), 1u) << "none toward the near wall";
     const eng::Json& o = ondas[0].c;
     EXPECT_NEAR(o["pos"][0].get<double>(), 110, 1e-4);
@@ -174,7 +174,7 @@ TEST_F(Enanos, ConElGestoVuelveATamanoDeHombreBajoSuCampanario) {
 
 TEST(TiraDelEnano, CumpleElContratoDeCuadros) {
     // The eyes, and the cigar's tip 18 px ahead of his feet and 25 up.
-    arena_jefes::tira_cumple("jefe_enano", 6, {{31, 20}, {36, 20}, {32 + 18, 48 - 25}});
+    jefes_prueba::tira_cumple("jefe_enano", 6, {{31, 20}, {36, 20}, {32 + 18, 48 - 25}});
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 
 #include "actores/jefes/candileja.h"
 #include "actores/jefes/hachador.h"
-#include "game/actores/jefes/banco_jefes.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
 using namespace jefes_prueba;
+using namespace jefes_prueba::arena_banco;
 
 template <class T>
 T* hijo_de(eng::Node* padre) {

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "actores/jefes/jinete.h"
-#include "game/nivel/ayuda_nivel.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
 using eng::Json;
-using nivel_prueba::Escena;
-
-constexpr float SUELO = 128;
-constexpr double PASO = 1.0 / 60;
+using jefes_prueba::arena_nivel::SUELO;
+using jefes_prueba::PASO;
 
 enum class Ataque { ninguno, embestida, tajo, cabeza };
 
@@ -54,44 +52,19 @@ public:
 };
 std::vector<std::string>* RelatosFalsos::registro = nullptr;
 
-class PeligroFalso : public eng::Node2D, public ActorConfigurado {
-public:
-    static std::vector<Json>* registro;
-    PeligroFalso() : eng::Node2D("peligro") {}
-
-protected:
-    void _enter_tree() override {
-        add_to_group("peligro_e");
-        if (registro) registro->push_back(c);
-    }
-};
-std::vector<Json>* PeligroFalso::registro = nullptr;
-
-class JineteEscena : public Escena {
+class JineteEscena : public jefes_prueba::SalaJefe {
 protected:
     void SetUp() override {
-        Escena::SetUp();
-        registrar_base_jefe();
-        registrar_jefe<JinetePrueba>("jinete");
+        SalaJefe::SetUp();
+        G.debug.inmortal = false;  // his body's hits are read on the hero's health
         componentes::registrar(comp::RELATOS, [] { return std::make_unique<RelatosFalsos>(); });
-        componentes::registrar(comp::PELIGRO, [] { return std::make_unique<PeligroFalso>(); });
         RelatosFalsos::registro = &lecciones_;
-        PeligroFalso::registro = &pilares_;
     }
     void TearDown() override {
         RelatosFalsos::registro = nullptr;
-        PeligroFalso::registro = nullptr;
-        Escena::TearDown();
+        SalaJefe::TearDown();
     }
-    JinetePrueba* pelea() {
-        G.sala = 2;
-        abrir();
-        auto* b = dynamic_cast<JinetePrueba*>(nivel_->jefe());
-        EXPECT_TRUE(b);
-        if (!b) return nullptr;
-        EXPECT_GT(hasta([&] { return nivel_->estado == "jefe"; }), 0);
-        return b;
-    }
+    JinetePrueba* pelea() { return abrir_jefe<JinetePrueba>("jinete"); }
     // Steps until the predicate holds, keeping the hero at x on the floor (or in the air).
     template <class P>
     int pasos_hasta(P pred, float x_heroe, float alto = 0, int tope = 900) {
@@ -102,7 +75,6 @@ protected:
         return -1;
     }
     std::vector<std::string> lecciones_;
-    std::vector<Json> pilares_;
 };
 
 // ------------------------------------------------------------------ timings
@@ -188,9 +160,9 @@ TEST_F(JineteEscena, UnQuiteAtraviesaElGalopeSinDanoNiPilares) {
     // ...) fall while the hero dashes or within 80 px of him, and the last ones (165) within
     // 0.4 s of his dash.
     // He moves 5 px a step, so each lands within 5 px of those.
-    ASSERT_EQ(pilares_.size(), 2u);
-    EXPECT_NEAR(pilares_[0]["rect"][0].get<double>() + 15, 693, 5);
-    EXPECT_NEAR(pilares_[1]["rect"][0].get<double>() + 15, 605, 10);
+    ASSERT_EQ(reg_.peligros.size(), 2u);
+    EXPECT_NEAR(reg_.peligros[0].c["rect"][0].get<double>() + 15, 693, 5);
+    EXPECT_NEAR(reg_.peligros[1].c["rect"][0].get<double>() + 15, 605, 10);
 }
 
 // ------------------------------------------------------------------ the dash lesson

@@ -10,11 +10,11 @@
 #include "actores/jefes/toro.h"
 #include "actores/jugador.h"
 #include "engine/render/image.h"
-#include "game/actores/jefes/arena_jefes.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
-using arena_jefes::SUELO;
+using jefes_prueba::arena_nivel::SUELO;
 
 // Stands still for the whole fight, so that a test drives every cut and hit by hand.
 class JuanQuieto : public JuanMachete {
@@ -22,7 +22,7 @@ protected:
     Sec _rutina() override { co_return co_await esperar(1000); }
 };
 
-class Duelo : public arena_jefes::Arena {
+class Duelo : public jefes_prueba::SalaJefe {
 protected:
     // The boss at x, facing the hero who stands at hx with facing hdir, at rest.
     void encarar(JuanMachete* b, float x, float hx, int hdir) {
@@ -310,8 +310,8 @@ TEST_F(Duelo, ConElGestoOfreceElMacheteYElToroSeEcha) {
 }
 
 TEST(TirasDelDuelo, CumplenElContratoDeCuadros) {
-    arena_jefes::tira_cumple("jefe_juanmachete", 6, {{46, 27}, {51, 27}});
-    arena_jefes::tira_cumple("jefe_toro", 4, {});
+    jefes_prueba::tira_cumple("jefe_juanmachete", 6, {{46, 27}, {51, 27}});
+    jefes_prueba::tira_cumple("jefe_toro", 4, {});
 }
 
 }  // namespace

@@ -15,39 +15,13 @@
 namespace {
 
 using eng::Json;
-using jefes_escena::SUELO;
+using jefes_prueba::arena_campana::SUELO;
 
-constexpr double PASO = 1.0 / 60;
+using jefes_prueba::PASO;
 constexpr double PI = std::numbers::pi;
 constexpr float LADO_IZQ = 200.96f, LADO_DER = 631.04f;
 
-class LloronaGuion : public Llorona {
-public:
-    // What the next one made will do, and in which phase: the routine starts with the fight,
-    // before a test could tell it.
-    inline static std::vector<std::string> guion_siguiente;
-    inline static int fase_siguiente = 1;
-    std::vector<std::string> guion = guion_siguiente;
-    int hechos = 0;
-
-protected:
-    void _config() override {
-        Llorona::_config();
-        fase_ = fase_siguiente;
-    }
-    // "pausa" is a tenth of a second of nothing, for the test to set the scene.
-    Sec atacar(const std::string& a) override {
-        if (a == "pausa") return esperar(0.1);
-        return Llorona::atacar(a);
-    }
-    Sec _rutina() override {
-        for (const std::string& a : guion) {
-            if (!co_await atacar(a)) co_return false;
-            ++hechos;
-        }
-        co_return co_await esperar(1000);
-    }
-};
+using LloronaGuion = jefes_prueba::Guion<Llorona>;
 
 // The music's ducking as she leaves it: the factor it reports, and every request.
 class OidoMusica : public Sonido {
@@ -59,7 +33,7 @@ public:
     double _f_aten() const override { return factor; }
 };
 
-class LloronaEscena : public jefes_escena::EscenaJefe {
+class LloronaEscena : public jefes_prueba::EscenaJefe {
 protected:
     void SetUp() override {
         EscenaJefe::SetUp();
@@ -70,9 +44,7 @@ protected:
         EscenaJefe::TearDown();
     }
     LloronaGuion* ella(std::vector<std::string> guion, int fase = 1) {
-        LloronaGuion::guion_siguiente = std::move(guion);
-        LloronaGuion::fase_siguiente = fase;
-        return pelear<LloronaGuion>("llorona");
+        return pelear_con_guion<Llorona>("llorona", std::move(guion), fase);
     }
     bool acabar(LloronaGuion* b, double tope = 20) {
         return hasta_que([&] { return b->hechos == static_cast<int>(b->guion.size()); }, tope);

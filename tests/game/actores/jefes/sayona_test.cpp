@@ -10,13 +10,13 @@
 
 #include "actores/jefes/sayona.h"
 #include "actores/jugador.h"
-#include "game/actores/jefes/arena_jefes.h"
+#include "game/actores/jefes/escena_jefes.h"
 #include "engine/math/mathf.h"
 #include "ui/anim.h"
 
 namespace {
 
-using arena_jefes::SUELO;
+using jefes_prueba::arena_nivel::SUELO;
 
 // The same Sayona with one attack table for both phases.
 class SayonaDe : public Sayona {
@@ -25,7 +25,7 @@ public:
     const std::vector<std::string>& orden(int) const override { return tabla; }
 };
 
-class Sayonas : public arena_jefes::Arena {};
+class Sayonas : public jefes_prueba::SalaJefe {};
 
 TEST_F(Sayonas, LosTresMechonesAvisanYPeganConSuRitmoEnCadaFase) {
     struct Caso {
@@ -38,12 +38,12 @@ TEST_F(Sayonas, LosTresMechonesAvisanYPeganConSuRitmoEnCadaFase) {
     const Caso casos[] = {{1, 36, 166, 320}, {2, 30, 32, 454}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.fase);
-        peligros_.clear();
+        reg_.peligros.clear();
         auto* b = abrir_jefe<SayonaDe>("sayona");
         ASSERT_TRUE(b);
         if (c.fase == 2) b->pasar_a_fase(2);
-        ASSERT_GT(hasta([&] { return con_dibujo(peligros_, "sombra").size() == 3; }, 400), 0);
-        const std::vector<arena_jefes::Pedido> bandas = con_dibujo(peligros_, "sombra");
+        ASSERT_GT(hasta([&] { return con_dibujo(reg_.peligros, "sombra").size() == 3; }, 400), 0);
+        const std::vector<jefes_prueba::Hecho> bandas = con_dibujo(reg_.peligros, "sombra");
         std::vector<double> alturas;
         for (size_t i = 0; i < bandas.size(); ++i) {
             const eng::Json& p = bandas[i].c;
@@ -73,9 +73,9 @@ TEST_F(Sayonas, ElOrdenDeLosMechonesCambiaDeUnLatigazoAOtro) {
     ASSERT_TRUE(b);
     std::vector<std::string> ordenes;
     for (int vez = 0; vez < 6; ++vez) {
-        const size_t antes = con_dibujo(peligros_, "sombra").size();
-        ASSERT_GT(hasta([&] { return con_dibujo(peligros_, "sombra").size() == antes + 3; }, 600), 0);
-        const std::vector<arena_jefes::Pedido> bandas = con_dibujo(peligros_, "sombra");
+        const size_t antes = con_dibujo(reg_.peligros, "sombra").size();
+        ASSERT_GT(hasta([&] { return con_dibujo(reg_.peligros, "sombra").size() == antes + 3; }, 600), 0);
+        const std::vector<jefes_prueba::Hecho> bandas = con_dibujo(reg_.peligros, "sombra");
         std::string o;
         for (size_t i = antes; i < antes + 3; ++i) o += std::to_string(int(bandas[i].c["rect"][1].get<double>())) + " ";
         ordenes.push_back(o);
@@ -103,7 +103,7 @@ TEST_F(Sayonas, SuCuerpoNoHiereYElGritoLaHaceIntocable) {
     EXPECT_EQ(G.hp, hp) << "her body never hurts";
     EXPECT_EQ(intocable, 42) << "0.7 s of scream";
     EXPECT_EQ(rehusados, intocable);
-    const std::vector<arena_jefes::Pedido> ondas = con_dibujo(tiros_, "onda");
+    const std::vector<jefes_prueba::Hecho> ondas = con_dibujo(reg_.tiros, "onda");
     ASSERT_EQ(ondas.size(), 12u);
     for (const auto& o : ondas) {
         EXPECT_DOUBLE_EQ(o.c["vida"].get<double>(), 4.0);
@@ -203,6 +203,6 @@ TEST_F(Sayonas, ConElGestoLaEntierranBajoSuCruz) {
     EXPECT_NEAR(b->spr->position.y, -18, 1e-4);
 }
 
-TEST(TiraDeLaSayona, CumpleElContratoDeCuadros) { arena_jefes::tira_cumple("jefe_sayona", 6, {{64, 20}, {70, 20}}); }
+TEST(TiraDeLaSayona, CumpleElContratoDeCuadros) { jefes_prueba::tira_cumple("jefe_sayona", 6, {{64, 20}, {70, 20}}); }
 
 }  // namespace

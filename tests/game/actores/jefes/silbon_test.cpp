@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "ayuda_jefes.h"
+#include "escena_jefes.h"
 
 namespace {
 
-using jefes_prueba::MARCA_X;
-using jefes_prueba::SUELO;
+using jefes_prueba::arena_nivel::MARCA_X;
+using jefes_prueba::arena_nivel::SUELO;
 
 // The real boss, with a routine a test may replace by one attack or by nothing.
 class SilbonPrueba : public Silbon {
@@ -44,8 +44,12 @@ protected:
     }
 };
 
-class SilbonPelea : public jefes_prueba::Arena {
+class SilbonPelea : public jefes_prueba::SalaJefe {
 protected:
+    void SetUp() override {
+        SalaJefe::SetUp();
+        con_fondo();
+    }
     // The boss with that routine, standing at x when the fight starts.
     SilbonPrueba* jefe(SilbonPrueba::Guion g, float x = MARCA_X) {
         SilbonPrueba::guion_inicial = g;
@@ -163,17 +167,17 @@ TEST_F(SilbonPelea, LasZancadasMarcanCadaLlegadaYTerminanAlOtroLado) {
     // At x_izq: 712 px to x_der, three strides.
     SilbonPrueba* b = jefe(SilbonPrueba::Guion::zancada, 60);
     ASSERT_TRUE(b);
-    const auto marcas = [&] { return peligros("sombra"); };
+    const auto marcas = [&] { return con_dibujo(reg_.peligros, "sombra"); };
     ASSERT_GE(hasta([&] { return marcas().size() == 3; }, 30), 0);
     const double llegadas[] = {60 + 712.0 / 3, 60 + 2 * 712.0 / 3, 772};
     const double avisos[] = {0.9, 1.51, 2.12};
     for (int i = 0; i < 3; ++i) {
-        const eng::Rect2 r{marcas()[i]["rect"][0].get<float>(), marcas()[i]["rect"][1].get<float>(),
-                           marcas()[i]["rect"][2].get<float>(), marcas()[i]["rect"][3].get<float>()};
+        const eng::Rect2 r{marcas()[i].c["rect"][0].get<float>(), marcas()[i].c["rect"][1].get<float>(),
+                           marcas()[i].c["rect"][2].get<float>(), marcas()[i].c["rect"][3].get<float>()};
         EXPECT_NEAR(r.center().x, llegadas[i], 0.01) << i;
         EXPECT_FLOAT_EQ(r.size.x, 48);
         EXPECT_FLOAT_EQ(r.bottom(), SUELO);
-        EXPECT_NEAR(marcas()[i]["aviso"].get<double>(), avisos[i], 1e-9) << i;
+        EXPECT_NEAR(marcas()[i].c["aviso"].get<double>(), avisos[i], 1e-9) << i;
     }
     // Each stride lands as its marker's warning ends.
     const int pasos = hasta([&] { return std::abs(b->position.x - 772) < 0.5f && b->position.y == SUELO; }, 300);
@@ -193,10 +197,10 @@ TEST_F(SilbonPelea, LaFase2LoYergueUnCuartoMasAltoYVaciaElSaco) {
     ASSERT_TRUE(b->spr);
     EXPECT_FLOAT_EQ(b->spr->scale.y, 1.25f);
     // Right after the rise he empties his sack: six bones, alternately right and left.
-    tiros_.clear();
-    ASSERT_GT(hasta([&] { return tiros_.size() >= 6; }, 240), 0);
+    reg_.tiros.clear();
+    ASSERT_GT(hasta([&] { return reg_.tiros.size() >= 6; }, 240), 0);
     for (int k = 0; k < 6; ++k) {
-        const double vx = tiros_[k]["vel"][0].get<double>();
+        const double vx = reg_.tiros[k].c["vel"][0].get<double>();
         EXPECT_NEAR(vx, (110.0 + 50.0 * (k / 2)) / 0.8 * (k % 2 == 0 ? 1 : -1), 1e-6) << k;
     }
 }

@@ -7,11 +7,12 @@
 
 #include "actores/jefes/candileja.h"
 #include "actores/jefes/hachador.h"
-#include "game/actores/jefes/banco_jefes.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
 using namespace jefes_prueba;
+using namespace jefes_prueba::arena_banco;
 
 constexpr double HOLGURA = PASO + 1e-6;
 
@@ -32,7 +33,7 @@ TEST_F(TiemposJefes, HachadorTroncos) {
     const float cols[] = {300, 204, 396};
     ASSERT_EQ(reg_.peligros.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const Suceso& p = reg_.peligros[i];
+        const Hecho& p = reg_.peligros[i];
         EXPECT_NEAR(p.t, 0.4, HOLGURA) << i;
         const eng::Json& r = p.c["rect"];
         EXPECT_FLOAT_EQ(r[0].get<float>(), cols[i] - 18) << i;
@@ -47,7 +48,7 @@ TEST_F(TiemposJefes, HachadorTroncos) {
     const double suelta[] = {1.02, 1.17, 1.32};
     ASSERT_EQ(reg_.tiros.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const Suceso& t = reg_.tiros[i];
+        const Hecho& t = reg_.tiros[i];
         EXPECT_NEAR(t.t, suelta[i], HOLGURA) << i;
         EXPECT_EQ(vec(t.c["pos"]), eng::Vec2(cols[i], SUELO - 220)) << i;
         EXPECT_EQ(vec(t.c["vel"]), eng::Vec2(0, 1100)) << i;
@@ -66,7 +67,7 @@ TEST_F(TiemposJefes, HachadorHachasEnFaseDos) {
     const double vuelo[] = {0.85, 0.97, 1.09};
     ASSERT_EQ(reg_.tiros.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const Suceso& t = reg_.tiros[i];
+        const Hecho& t = reg_.tiros[i];
         EXPECT_NEAR(t.t, suelta[i], HOLGURA) << i;
         const eng::Vec2 p = vec(t.c["pos"]), v = vec(t.c["vel"]);
         EXPECT_EQ(p, eng::Vec2(MARCA_X - 26, SUELO - 70)) << i;
@@ -155,7 +156,7 @@ TEST_F(TiemposJefes, CandilejaLluviaDeBrasas) {
     const float vy[] = {87.3f, 133.4f, 150.0f, 133.4f, 87.3f};
     ASSERT_EQ(reg_.tiros.size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        const Suceso& t = reg_.tiros[i];
+        const Hecho& t = reg_.tiros[i];
         EXPECT_NEAR(t.t, 1.25, HOLGURA) << i;
         const eng::Vec2 v = vec(t.c["vel"]);
         EXPECT_NEAR(v.x, vx[i], 0.1) << i;
@@ -177,7 +178,7 @@ TEST_F(TiemposJefes, CandilejaEscupeTresDesdeSuPuesto) {
     const eng::Vec2 objetivo = c->jugador_pos();
     ASSERT_EQ(reg_.tiros.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const Suceso& t = reg_.tiros[i];
+        const Hecho& t = reg_.tiros[i];
         EXPECT_NEAR(t.t, tiempos[i], HOLGURA) << i;
         const eng::Vec2 p = vec(t.c["pos"]), v = vec(t.c["vel"]);
         EXPECT_NEAR(p.x, desde.x, 0.01) << i;
@@ -197,7 +198,7 @@ TEST_F(TiemposJefes, CandilejaSeParteEnDos) {
     ASSERT_EQ(reg_.tiros.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const float s = i == 0 ? -1.0f : 1.0f;
-        const Suceso& t = reg_.tiros[i];
+        const Hecho& t = reg_.tiros[i];
         EXPECT_NEAR(t.t, 1.0, HOLGURA) << i;
         EXPECT_EQ(vec(t.c["pos"]), eng::Vec2(MARCA_X + 20 * s, 250 - 70 - 6)) << i;
         EXPECT_EQ(vec(t.c["vel"]), eng::Vec2(130 * s, -170)) << i;
