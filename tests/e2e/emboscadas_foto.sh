@@ -21,11 +21,8 @@ tiene_linea relato "FOTO $OUT/r.png ok"
 como_golden "$OUT/r.png" relato_caja
 
 # The opening: its ambush is won, the closing blow falls, and without the prologue the day
-# goes on in its second room.
-correr apertura 180 --headless --auto --jornada=1 --datos=arranque --velocidad=3
-[ "$RC" -eq 0 ] || fallo "apertura: código $RC"
+# goes on in its second room and to its end (the run is stopped there).
+hasta_linea apertura 300 "jornada 1 superada" --headless --auto --jornada=1 --datos=arranque --velocidad=3
 tiene_linea apertura "EMBOSCADA_ABIERTA j01_s0_0"
-tiene_linea apertura "jornada 1 superada"
-tiene_linea apertura "RECORRIDO_OK"
 no_tiene apertura "pantalla no disponible"
 echo "emboscadas_foto: bien"

@@ -5,8 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
 
-# Days 6 to 8 (and more as bosses arrive) now fight their real bosses: room for a loaded machine.
-correr campana 600 --headless --auto --jornada=1
+# Every boss and every ambush of the campaign is fought: room for the sanitizer build on a loaded machine.
+correr campana 1200 --headless --auto --jornada=1
 [ "$RC" -eq 0 ] || fallo "campana: código $RC"
 for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "jornada $d superada"; done
 [ "$(tail -n 1 "$OUT/campana.out")" = "RECORRIDO_OK" ] || fallo "campana: no termina con RECORRIDO_OK"
