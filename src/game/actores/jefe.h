@@ -69,6 +69,7 @@
 // imagen_cuadro/pieza (pixel cuts of a frame for gestures), x_gesto/mirar_gesto, _tic_gesto.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -247,6 +248,12 @@ protected:
     virtual Sec recuperar();  // the base: frame 0, face the hero, 0.5 s
 
     // ---- sequences ----
+    // The clock of the timed sequences: after every step, false at once when the boss was cut
+    // (or the flag `tambien`, when given, is set); a frozen step counts nothing; any other hands
+    // `cada` the time run so far, and the sequence ends true when `cada` says it is done.
+    Sec _cronometro(std::function<bool(double)> cada, const bool* tambien = nullptr);
+    // The warning (frame 3, the tint, the glow for `dur`) shown over the wait `espera`.
+    Sec _avisando(Sec espera, double dur, eng::Color c);
     Sec esperar(double seg);
     Sec ir_a(eng::Vec2 destino, double dur, bool suave = true);
     Sec saltar_a(double x, double altura, double dur);

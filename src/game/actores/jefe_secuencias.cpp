@@ -5,6 +5,7 @@
 // whether the step was frozen; only unfrozen steps add their `_dt`.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "actores/jefe.h"
 #include "engine/math/mathf.h"
@@ -27,64 +28,66 @@ double avance(double t, double dur) {
 
 }  // namespace
 
-Sec Jefe::esperar(double seg) {
+Sec Jefe::_cronometro(std::function<bool(double)> cada, const bool* tambien) {
     double t = 0;
     while (true) {
         co_await paso;
-        if (_cortar()) co_return false;
+        if (_cortar() || (tambien && *tambien)) co_return false;
         if (congelado_()) continue;
         t += _dt;
-        if (eng::time_reached(t, seg)) co_return true;
+        if (cada(t)) co_return true;
     }
 }
 
+Sec Jefe::_avisando(Sec espera, double dur, eng::Color c) {
+    cuadro(3);
+    _aviso_color = c;
+    _aviso_t = dur;
+    const bool seguir = co_await espera;
+    _aviso_t = 0;
+    co_return seguir;
+}
+
+Sec Jefe::esperar(double seg) {
+    return _cronometro([seg](double t) { return eng::time_reached(t, seg); });
+}
+
+// The start is taken when the move begins to run, not when it is asked for.
 Sec Jefe::ir_a(eng::Vec2 destino, double dur, bool con_suavidad) {
     const eng::Vec2 origen = position;
-    double t = 0;
-    while (true) {
-        co_await paso;
-        if (_cortar()) co_return false;
-        if (congelado_()) continue;
-        t += _dt;
+    const bool llego = co_await _cronometro([this, origen, destino, dur, con_suavidad](double t) {
         const double k = avance(t, dur);
         position = origen + (destino - origen) * static_cast<float>(con_suavidad ? suave(k) : k);
-        if (k >= 1.0) co_return true;
-    }
+        return k >= 1.0;
+    });
+    co_return llego;
 }
 
 Sec Jefe::saltar_a(double x, double altura, double dur) {
     const eng::Vec2 origen = position;
     const eng::Vec2 destino{static_cast<float>(x), static_cast<float>(suelo_y)};
-    double t = 0;
-    while (true) {
-        co_await paso;
-        if (_cortar()) co_return false;
-        if (congelado_()) continue;
-        t += _dt;
+    const bool llego = co_await _cronometro([this, origen, destino, altura, dur](double t) {
         const double k = avance(t, dur);
         position = origen + (destino - origen) * static_cast<float>(k);
         position.y -= static_cast<float>(altura * 4.0 * k * (1.0 - k));
-        if (k >= 1.0) co_return true;
-    }
+        return k >= 1.0;
+    });
+    co_return llego;
 }
 
 Sec Jefe::aparecer_en(eng::Vec2 p, double dur) {
     const double mitad = std::max(dur, APARECER_MIN);
     _intangible = true;
     for (int parte = 0; parte < 2; ++parte) {
-        double t = 0;
-        while (true) {
-            co_await paso;
-            if (_cortar()) {
-                modulate.a = 1.0f;
-                _intangible = false;
-                co_return false;
-            }
-            if (congelado_()) continue;
-            t += _dt;
+        const bool sigue = co_await _cronometro([this, parte, mitad](double t) {
             const double k = avance(t, mitad);
             modulate.a = static_cast<float>(parte == 0 ? 1.0 - k : k);
-            if (k >= 1.0) break;
+            return k >= 1.0;
+        });
+        if (!sigue) {
+            modulate.a = 1.0f;
+            _intangible = false;
+            co_return false;
         }
         if (parte == 0) position = p;
     }
@@ -93,31 +96,19 @@ Sec Jefe::aparecer_en(eng::Vec2 p, double dur) {
     co_return true;
 }
 
-Sec Jefe::aviso(double dur, eng::Color c) {
-    cuadro(3);
-    _aviso_color = c;
-    _aviso_t = dur;
-    const bool seguir = co_await esperar(dur);
-    _aviso_t = 0;
-    co_return seguir;
-}
+Sec Jefe::aviso(double dur, eng::Color c) { return _avisando(esperar(dur), dur, c); }
 
 Sec Jefe::golpe_zona(eng::Rect2 zona, int dmg, double dur, std::source_location donde) {
-    bool acerto = false;
-    double t = 0;
-    while (true) {
-        co_await paso;
-        if (_cortar()) co_return false;
-        if (congelado_()) continue;
-        t += _dt;
+    const std::source_location aqui = std::source_location::current();  // the trace names golpe_zona
+    return _cronometro([this, zona, dmg, dur, donde, aqui, acerto = false](double t) mutable {
         if (!acerto && vivo_)
             if (Nivel* n = nivel_()) {
-                _origen_golpe = lugar_de(std::source_location::current());
+                _origen_golpe = lugar_de(aqui);
                 acerto = n->herir_jugador(zona, dmg, position.x, donde);
                 _origen_golpe.clear();
             }
-        if (eng::time_reached(t, dur)) co_return true;
-    }
+        return eng::time_reached(t, dur);
+    });
 }
 
 Sec Jefe::_tic_gesto(double s) { co_return co_await esperar(std::max(0.0, s - TIC_GESTO_MENOS)); }

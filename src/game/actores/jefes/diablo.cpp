@@ -130,24 +130,10 @@ double Diablo::_heroe_x() const {
 // ------------------------------------------------------------------ his own waits
 
 Sec Diablo::_seguir(double seg) {
-    double t = 0;
-    while (true) {
-        co_await paso;
-        if (_cortar() || _cambio) co_return false;
-        if (congelado_()) continue;
-        t += _dt;
-        if (eng::time_reached(t, seg)) co_return true;
-    }
+    return _cronometro([seg](double t) { return eng::time_reached(t, seg); }, &_cambio);
 }
 
-Sec Diablo::_avisar(double seg, eng::Color c) {
-    cuadro(3);
-    _aviso_color = c;
-    _aviso_t = seg;
-    const bool sigue = co_await _seguir(seg);
-    _aviso_t = 0;
-    co_return sigue;
-}
+Sec Diablo::_avisar(double seg, eng::Color c) { return _avisando(_seguir(seg), seg, c); }
 
 Sec Diablo::_ir(eng::Vec2 destino, double dur, bool suave) {
     const bool llego = co_await ir_a(destino, dur, suave);

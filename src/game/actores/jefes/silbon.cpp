@@ -122,14 +122,7 @@ Sec Silbon::_esperar_silbando(double seg) {
     co_return true;
 }
 
-Sec Silbon::_aviso_silbando(double seg, eng::Color c) {
-    cuadro(3);
-    _aviso_color = c;
-    _aviso_t = seg;
-    const bool sigue = co_await _esperar_silbando(seg);
-    _aviso_t = 0;
-    co_return sigue;
-}
+Sec Silbon::_aviso_silbando(double seg, eng::Color c) { return _avisando(_esperar_silbando(seg), seg, c); }
 
 Sec Silbon::_aturdido() {
     _aviso_t = 0;

@@ -16,8 +16,8 @@ namespace {
 
 using eng::Json;
 using jefes_prueba::arena_campana::SUELO;
-
 using jefes_prueba::PASO;
+
 constexpr double PI = std::numbers::pi;
 constexpr float LADO_IZQ = 200.96f, LADO_DER = 631.04f;
 
