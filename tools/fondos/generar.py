@@ -265,12 +265,17 @@ def iglesia(lz, x, suelo, col, escala=1.0, ventana=None):
         lz.rect(int(x + w / 2 - 2), int(suelo - h * 0.7), 4, int(h * 0.4), ventana)
 
 
+def franja(lz, y, h, col):
+    """A band across the whole period."""
+    lz.rect(0, y, W, h, col)
+    lz.rect(-W, y, W, h, col)
+
+
 def cerca(lz, suelo, col, paso=22, alto=14, fase=0):
     for x in range(fase, W + fase, paso):
         lz.rect(x, suelo - alto, 2, alto + 1, col)
     for y in (suelo - alto + 3, suelo - alto + 9):
-        lz.rect(0, y, W, 1, col)
-        lz.rect(-W, y, W, 1, col)
+        franja(lz, y, 1, col)
 
 
 def cruz(lz, x, suelo, alto, col):
@@ -297,237 +302,81 @@ def juncos(lz, rng, suelo, col, n=80):
 
 
 def agua(lz, rng, y0, y1, col, brillo):
-    lz.rect(0, y0, W, y1 - y0, col)
-    lz.rect(-W, y0, W, y1 - y0, col)
+    franja(lz, y0, y1 - y0, col)
     for _ in range(60):
         x = rng.uniform(0, W)
         y = rng.uniform(y0 + 2, y1 - 2)
         lz.rect(int(x), int(y), int(rng.uniform(4, 18)), 1, brillo)
 
 
-# ---------------------------------------------------------------- the days
+# ---------------------------------------------------------------- shapes of one day
 
-def j01(rng):
-    """The moonless plains: a wide purple night over flat savanna, moriche palms, a gate."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("120c24")), (0.55, hexa("2c1c44")), (1, hexa("6a4a6c"))], 262)
-    estrellas(lz, rng, 120, 200, hexa("cfc6e8"))
-    lleno_bajo(lz, cresta(rng, 246, 6), hexa("3a2a48"))
-    for _ in range(9):
-        arbol(lz, rng.uniform(0, W), 250, rng.uniform(10, 16), rng.uniform(8, 14), hexa("2a1e38"), rng)
-    lleno_bajo(lz, cresta(rng, 258, 2), hexa("241a30"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    for _ in range(6):
-        palma(m, rng.uniform(0, W), 200, rng.uniform(44, 70), hexa("160f20"), rng)
-    arbol(m, 420, 200, 40, 26, hexa("160f20"), rng)
-    lleno_bajo(m, cresta(rng, 198, 3), hexa("160f20"))
-    cerca(m, 204, hexa("1c1428"), paso=26)
-    return lejos, m.doblar()
+def loma(lz, rng, base, amp, col, ondas=(1, 2, 3, 5, 8, 13), caida=0.62):
+    """Ground filled below a ridge line."""
+    lleno_bajo(lz, cresta(rng, base, amp, ondas, caida), col)
 
 
-def j02(rng):
-    """The flooded river: a grey-green dawn over swollen water, a far line of forest."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("142426")), (0.6, hexa("2e4a48")), (1, hexa("6e8c80"))], 236)
-    nubes(lz, rng, 40, 140, hexa("3a5654"), 0.45)
-    lleno_bajo(lz, cresta(rng, 226, 10, ondas=(2, 5, 9, 17, 31)), hexa("24403c"))
-    agua(lz, rng, 236, 360, hexa("1e3436"), hexa("48686a"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    for _ in range(7):
-        arbol(m, rng.uniform(0, W), 196, rng.uniform(36, 60), rng.uniform(16, 26), hexa("0e1c1c"), rng)
-    lleno_bajo(m, cresta(rng, 196, 4), hexa("0e1c1c"))
-    juncos(m, rng, 200, hexa("0e1c1c"), 120)
-    return lejos, m.doblar()
+def fila_de_casas(lz, rng, desde, margen, anchos, altos, huecos, col, techo, ventana):
+    """Houses on the middle ground line from x `desde` to `margen` short of the period's end."""
+    x = desde
+    while x < W - margen:
+        w = rng.uniform(*anchos)
+        casa(lz, x, 200, w, rng.uniform(*altos), col, rng, techo, ventana)
+        x += w + rng.uniform(*huecos)
 
 
-def j03(rng):
-    """The deep forest: layers of canopy in green shadow, mist between the trunks."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("0c1a16")), (0.6, hexa("1e3a2e")), (1, hexa("4e7050"))], 240)
-    for k, (base, col) in enumerate([(150, "2a4a3a"), (190, "1e3a2c"), (230, "142c22")]):
-        for _ in range(26 - 6 * k):
-            pino(lz, rng.uniform(0, W), base + 40, rng.uniform(60, 90) + 20 * k, hexa(col))
-        lleno_bajo(lz, cresta(rng, base + 30, 6, ondas=(3, 7, 13, 29)), hexa(col))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
+def troncos(lz, rng, col):
+    """The forest's near trunks, each with its clumps of leaves."""
     for _ in range(5):
         x = rng.uniform(0, W)
-        m.rect(int(x), 85, int(rng.uniform(8, 14)), 125, hexa("0a140e"))
+        lz.rect(int(x), 85, int(rng.uniform(8, 14)), 125, col)
         for _ in range(5):
-            m.elipse(x + rng.uniform(-30, 40), rng.uniform(70, 110), rng.uniform(20, 36), rng.uniform(10, 18), hexa("0a140e"))
+            lz.elipse(x + rng.uniform(-30, 40), rng.uniform(70, 110), rng.uniform(20, 36), rng.uniform(10, 18), col)
+
+
+def lianas(lz, rng, col):
     for _ in range(14):
         x = rng.uniform(0, W)
-        m.linea((x, 75), (x + rng.uniform(-10, 10), rng.uniform(110, 170)), hexa("0a140e"))
-    lleno_bajo(m, cresta(rng, 196, 6), hexa("0a140e"))
-    return lejos, m.doblar()
+        lz.linea((x, 75), (x + rng.uniform(-10, 10), rng.uniform(110, 170)), col)
 
 
-def j04(rng):
-    """The outskirts of the town at midnight: hills, a white church far off, low houses."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("1a0e14")), (0.55, hexa("3a2028")), (1, hexa("7a4a44"))], 250)
-    estrellas(lz, rng, 60, 150, hexa("e6cdbf"))
-    lz.elipse(470, 70, 14, 14, hexa("e8d6b0"))
-    lz.elipse(476, 66, 12, 12, mezcla(hexa("1a0e14"), hexa("3a2028"), 0.3))
-    lleno_bajo(lz, cresta(rng, 220, 18), hexa("4a2c30"))
-    iglesia(lz, 150, 238, hexa("3a2226"), 1.0, hexa("c89a50"))
-    for _ in range(8):
-        casa(lz, rng.uniform(0, W), 246, rng.uniform(20, 34), rng.uniform(10, 16), hexa("3a2226"), rng, None, hexa("c89a50"))
-    lleno_bajo(lz, cresta(rng, 248, 2), hexa("2e1a1e"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    x = 10
-    while x < W - 40:
-        w = rng.uniform(40, 70)
-        casa(m, x, 200, w, rng.uniform(24, 36), hexa("1c1014"), rng, hexa("2a1418"), hexa("d8a858"))
-        x += w + rng.uniform(30, 80)
-    cerca(m, 204, hexa("1c1014"), paso=18, alto=10)
-    lleno_bajo(m, cresta(rng, 202, 2), hexa("1c1014"))
-    return lejos, m.doblar()
-
-
-def j05(rng):
-    """The river that weeps: a cold blue moonlit night, the moon on the water, willows."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("0a0e22")), (0.6, hexa("1c2a52")), (1, hexa("4a5c8a"))], 232)
-    estrellas(lz, rng, 90, 180, hexa("c8d4f4"))
-    lz.elipse(200, 80, 18, 18, hexa("dfe6f4"))
-    lz.elipse(194, 76, 4, 3, hexa("b8c4e0"))
-    lleno_bajo(lz, cresta(rng, 222, 8, ondas=(2, 4, 9, 19)), hexa("1a2440"))
-    agua(lz, rng, 232, 360, hexa("141c36"), hexa("3a4c78"))
+def reflejo(lz, rng, col):
+    """The moon's broken reflection on the water."""
     for y in range(236, 330, 6):
-        lz.rect(192 + int(rng.uniform(-4, 4)), y, int(rng.uniform(10, 20)), 1, hexa("9aa8d0"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
+        lz.rect(192 + int(rng.uniform(-4, 4)), y, int(rng.uniform(10, 20)), 1, col)
+
+
+def sauces(lz, rng, col):
+    """Weeping willows: a trunk and long hanging strands."""
     for _ in range(5):
         x = rng.uniform(0, W)
-        m.rect(int(x), 120, 5, 80, hexa("0a0e1c"))
+        lz.rect(int(x), 120, 5, 80, col)
         for _ in range(16):
             a = rng.uniform(-1.2, 1.2)
             p = (x + 2 + math.sin(a) * rng.uniform(8, 30), 120 - math.cos(a) * rng.uniform(4, 18))
-            m.linea((x + 2, 116), p, hexa("0a0e1c"), 2)
-            m.linea(p, (p[0] + rng.uniform(-4, 4), p[1] + rng.uniform(30, 70)), hexa("0a0e1c"))
-    lleno_bajo(m, cresta(rng, 200, 3), hexa("0a0e1c"))
-    juncos(m, rng, 204, hexa("0a0e1c"), 140)
-    return lejos, m.doblar()
+            lz.linea((x + 2, 116), p, col, 2)
+            lz.linea(p, (p[0] + rng.uniform(-4, 4), p[1] + rng.uniform(30, 70)), col)
 
 
-def j06(rng):
-    """The storm over the cattle ranch: heavy clouds, flat plains, corrals and the house."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("100c1c")), (0.5, hexa("262238")), (1, hexa("56506a"))], 256)
-    nubes(lz, rng, 0, 170, hexa("1c182a"), 0.85, 120.0)
-    nubes(lz, rng, 60, 210, hexa("3a3450"), 0.7, 70.0)
-    lleno_bajo(lz, cresta(rng, 250, 3), hexa("2a2636"))
-    for _ in range(6):
-        arbol(lz, rng.uniform(0, W), 252, rng.uniform(12, 18), rng.uniform(10, 16), hexa("1e1a2a"), rng)
-    lleno_bajo(lz, cresta(rng, 258, 1), hexa("1a1624"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    casa(m, 120, 198, 90, 30, hexa("120e1a"), rng, hexa("1a1424"), hexa("c8a04a"))
-    arbol(m, 330, 200, 60, 40, hexa("120e1a"), rng)
-    cerca(m, 204, hexa("120e1a"), paso=16, alto=16)
-    palma(m, 520, 200, 60, hexa("120e1a"), rng)
-    lleno_bajo(m, cresta(rng, 202, 2), hexa("120e1a"))
-    return lejos, m.doblar()
-
-
-def j07(rng):
-    """The royal road: misty mountains, roadside crosses and dead trees in a pale green dusk."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("141a14")), (0.6, hexa("2e3a2c")), (1, hexa("74806a"))], 246)
-    lleno_bajo(lz, cresta(rng, 150, 46, ondas=(2, 3, 5, 9, 17)), hexa("4c5848"))
-    lleno_bajo(lz, cresta(rng, 196, 28, ondas=(3, 4, 7, 13)), hexa("36422f"))
-    nubes(lz, rng, 170, 240, hexa("6a7664"), 0.35, 60.0)
-    lleno_bajo(lz, cresta(rng, 240, 6), hexa("262e22"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    for _ in range(4):
-        arbol_muerto(m, rng.uniform(0, W), 200, rng.uniform(70, 110), hexa("0e120c"), rng)
-    for _ in range(9):
-        cruz(m, rng.uniform(0, W), 202, rng.uniform(12, 20), hexa("0e120c"))
-    m.rect(0, 188, W, 14, hexa("141a12"))
-    m.rect(-W, 188, W, 14, hexa("141a12"))
-    lleno_bajo(m, cresta(rng, 202, 2), hexa("0e120c"))
-    return lejos, m.doblar()
-
-
-def j08(rng):
-    """The cathedral city: a blue night over rooftops, towers and the cathedral's dome."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("0c0e20")), (0.6, hexa("1e2446")), (1, hexa("4c5282"))], 250)
-    estrellas(lz, rng, 70, 160, hexa("c4ccf0"))
+def tejados(lz, rng, col):
+    """The city's far rooftops, side by side across the period."""
     x = 0
     while x < W:
         w = rng.uniform(16, 40)
-        lz.rect(int(x), int(250 - rng.uniform(20, 50)), int(w), 120, hexa("262a4a"))
+        lz.rect(int(x), int(250 - rng.uniform(20, 50)), int(w), 120, col)
         x += w
-    iglesia(lz, 300, 236, hexa("1c2040"), 1.6, hexa("d8b060"))
-    lz.elipse(335, 170, 16, 14, hexa("1c2040"))
-    lleno_bajo(lz, cresta(rng, 252, 1), hexa("161a34"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    x = 0
-    while x < W - 20:
-        w = rng.uniform(36, 64)
-        casa(m, x, 200, w, rng.uniform(40, 70), hexa("0c0e1e"), rng, hexa("141830"), hexa("e0b860"))
-        x += w + rng.uniform(4, 16)
-    lleno_bajo(m, cresta(rng, 202, 1), hexa("0c0e1e"))
-    return lejos, m.doblar()
 
 
-def j09(rng):
-    """The burnt savanna: a smoky orange sky, scorched ground, charred trees and palms."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("1e0e0c")), (0.5, hexa("4a2018")), (1, hexa("a2502a"))], 254)
-    nubes(lz, rng, 30, 190, hexa("5a2a1e"), 0.5, 100.0)
-    lleno_bajo(lz, cresta(rng, 248, 4), hexa("3a1a14"))
-    for _ in range(10):
-        arbol_muerto(lz, rng.uniform(0, W), 250, rng.uniform(30, 50), hexa("2a120e"), rng, 1)
-    lleno_bajo(lz, cresta(rng, 256, 1), hexa("24100c"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    for _ in range(4):
-        arbol_muerto(m, rng.uniform(0, W), 200, rng.uniform(80, 120), hexa("120806"), rng)
-    for _ in range(3):
-        palma(m, rng.uniform(0, W), 200, rng.uniform(40, 60), hexa("120806"), rng)
-    lleno_bajo(m, cresta(rng, 200, 3), hexa("120806"))
-    return lejos, m.doblar()
-
-
-def j10(rng):
-    """The town that burns: a red night, the village on fire under a column of smoke."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("1a0808")), (0.55, hexa("461414")), (1, hexa("a0341e"))], 252)
-    nubes(lz, rng, 20, 180, hexa("2e0e0e"), 0.55, 110.0)
-    lleno_bajo(lz, cresta(rng, 226, 16), hexa("3a1210"))
-    iglesia(lz, 380, 244, hexa("2a0c0c"), 1.1)
+def pueblo_en_llamas(lz, rng, col, fuego):
     for _ in range(9):
         x = rng.uniform(0, W)
-        casa(lz, x, 248, rng.uniform(20, 32), rng.uniform(10, 16), hexa("2a0c0c"), rng)
+        casa(lz, x, 248, rng.uniform(20, 32), rng.uniform(10, 16), col, rng)
         if rng.random() < 0.6:
-            llamas(lz, rng, x + 10, 236, rng.uniform(10, 18), [hexa("d8542a"), hexa("f8a040")])
-    lleno_bajo(lz, cresta(rng, 250, 2), hexa("200808"))
-    lejos = lz.doblar()
-    m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
-    x = 20
-    while x < W - 40:
-        w = rng.uniform(40, 60)
-        casa(m, x, 200, w, rng.uniform(24, 34), hexa("140404"), rng, hexa("1e0606"), hexa("f09040"))
-        x += w + rng.uniform(40, 90)
-    for _ in range(3):
-        arbol_muerto(m, rng.uniform(0, W), 200, rng.uniform(60, 90), hexa("140404"), rng)
-    lleno_bajo(m, cresta(rng, 202, 2), hexa("140404"))
-    return lejos, m.doblar()
+            llamas(lz, rng, x + 10, 236, rng.uniform(10, 18), fuego)
 
 
-def j10b(rng):
-    """The Devil's second form: the sky torn open, a sea of fire under black peaks."""
-    lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
-    cielo(lz, [(0, hexa("0c0204")), (0.5, hexa("3a0608")), (1, hexa("d0401a"))], 258)
-    nubes(lz, rng, 0, 150, hexa("220406"), 0.6, 80.0)
+def rayos(lz, rng, col):
+    """Cracks of fire down the torn sky."""
     for _ in range(5):
         x = rng.uniform(0, W)
         pts = [(x, 30)]
@@ -537,23 +386,211 @@ def j10b(rng):
             x += rng.uniform(-12, 12)
             pts.append((x, y))
         for a, b in zip(pts, pts[1:]):
-            lz.linea(a, b, hexa("f86a30"), 1)
-    lleno_bajo(lz, cresta(rng, 190, 50, ondas=(2, 3, 5, 8, 13, 21), caida=0.7), hexa("140204"))
-    for _ in range(14):
-        llamas(lz, rng, rng.uniform(0, W), 256, rng.uniform(14, 30), [hexa("b02a12"), hexa("f0782a"), hexa("ffd060")])
-    lz.rect(0, 256, W, 104, hexa("5a1006"))
-    lz.rect(-W, 256, W, 104, hexa("5a1006"))
-    return lz.doblar(), None
+            lz.linea(a, b, col, 1)
 
 
-TEMAS = {"j01": j01, "j02": j02, "j03": j03, "j04": j04, "j05": j05, "j06": j06, "j07": j07, "j08": j08,
-         "j09": j09, "j10": j10, "j10b": j10b}
+# ---------------------------------------------------------------- the days
+#
+# A day is its sky (colour stops and the row it reaches) and the steps of its far and middle
+# pictures, drawn in order. A step is (shape, arguments...), or veces(n, shape, arguments...)
+# for n of them. In the arguments, RNG stands for the day's random generator, U(a, b) for a
+# number drawn from it as the step runs (left to right: the draws keep the order of the
+# arguments), and a string for a colour in hex.
+
+class U:
+    """A number drawn uniformly from [a, b) when the step runs, plus `mas`."""
+
+    def __init__(self, a, b, mas=0):
+        self.a, self.b, self.mas = a, b, mas
+
+    def sacar(self, rng):
+        return rng.uniform(self.a, self.b) + self.mas
+
+
+RNG = object()
+X = U(0, W)  # anywhere across the period
+
+
+def veces(n, *paso):
+    return (n,) + paso
+
+
+def _valor(v, rng):
+    if v is RNG:
+        return rng
+    if isinstance(v, U):
+        return v.sacar(rng)
+    if isinstance(v, str):
+        return hexa(v)
+    if isinstance(v, list):
+        return [_valor(e, rng) for e in v]
+    return v
+
+
+def pintar(lz, rng, pasos):
+    for paso in pasos:
+        n, f, args = (paso[0], paso[1], paso[2:]) if isinstance(paso[0], int) else (1, paso[0], paso[1:])
+        for _ in range(n):
+            f(lz, *[_valor(a, rng) for a in args])
+
+
+class Dia:
+    def __init__(self, cielo, hasta, lejos, medio=None):
+        self.cielo, self.hasta, self.lejos, self.medio = cielo, hasta, lejos, medio
+
+    def pintar(self, rng):
+        """The far picture and the middle one (None where the day has none), as RGBA arrays."""
+        lz = Lienzo(H_LEJOS, True, ALZA_LEJOS)
+        cielo(lz, [(p, hexa(c)) for p, c in self.cielo], self.hasta)
+        pintar(lz, rng, self.lejos)
+        lejos = lz.doblar()
+        if self.medio is None:
+            return lejos, None
+        m = Lienzo(H_MEDIO, False, ALZA_MEDIO)
+        pintar(m, rng, self.medio)
+        return lejos, m.doblar()
+
+
+COPAS = (3, 7, 13, 29)  # the forest's canopy line
+
+TEMAS = {
+    # The moonless plains: a wide purple night over flat savanna, moriche palms, a gate.
+    "j01": Dia([(0, "120c24"), (0.55, "2c1c44"), (1, "6a4a6c")], 262, [
+        (estrellas, RNG, 120, 200, "cfc6e8"),
+        (loma, RNG, 246, 6, "3a2a48"),
+        veces(9, arbol, X, 250, U(10, 16), U(8, 14), "2a1e38", RNG),
+        (loma, RNG, 258, 2, "241a30"),
+    ], [
+        veces(6, palma, X, 200, U(44, 70), "160f20", RNG),
+        (arbol, 420, 200, 40, 26, "160f20", RNG),
+        (loma, RNG, 198, 3, "160f20"),
+        (cerca, 204, "1c1428", 26),
+    ]),
+    # The flooded river: a grey-green dawn over swollen water, a far line of forest.
+    "j02": Dia([(0, "142426"), (0.6, "2e4a48"), (1, "6e8c80")], 236, [
+        (nubes, RNG, 40, 140, "3a5654", 0.45),
+        (loma, RNG, 226, 10, "24403c", (2, 5, 9, 17, 31)),
+        (agua, RNG, 236, 360, "1e3436", "48686a"),
+    ], [
+        veces(7, arbol, X, 196, U(36, 60), U(16, 26), "0e1c1c", RNG),
+        (loma, RNG, 196, 4, "0e1c1c"),
+        (juncos, RNG, 200, "0e1c1c", 120),
+    ]),
+    # The deep forest: layers of canopy in green shadow, mist between the trunks.
+    "j03": Dia([(0, "0c1a16"), (0.6, "1e3a2e"), (1, "4e7050")], 240, [
+        veces(26, pino, X, 190, U(60, 90), "2a4a3a"),
+        (loma, RNG, 180, 6, "2a4a3a", COPAS),
+        veces(20, pino, X, 230, U(60, 90, 20), "1e3a2c"),
+        (loma, RNG, 220, 6, "1e3a2c", COPAS),
+        veces(14, pino, X, 270, U(60, 90, 40), "142c22"),
+        (loma, RNG, 260, 6, "142c22", COPAS),
+    ], [
+        (troncos, RNG, "0a140e"),
+        (lianas, RNG, "0a140e"),
+        (loma, RNG, 196, 6, "0a140e"),
+    ]),
+    # The outskirts of the town at midnight: hills, a white church far off, low houses.
+    "j04": Dia([(0, "1a0e14"), (0.55, "3a2028"), (1, "7a4a44")], 250, [
+        (estrellas, RNG, 60, 150, "e6cdbf"),
+        (Lienzo.elipse, 470, 70, 14, 14, "e8d6b0"),
+        (Lienzo.elipse, 476, 66, 12, 12, mezcla(hexa("1a0e14"), hexa("3a2028"), 0.3)),
+        (loma, RNG, 220, 18, "4a2c30"),
+        (iglesia, 150, 238, "3a2226", 1.0, "c89a50"),
+        veces(8, casa, X, 246, U(20, 34), U(10, 16), "3a2226", RNG, None, "c89a50"),
+        (loma, RNG, 248, 2, "2e1a1e"),
+    ], [
+        (fila_de_casas, RNG, 10, 40, (40, 70), (24, 36), (30, 80), "1c1014", "2a1418", "d8a858"),
+        (cerca, 204, "1c1014", 18, 10),
+        (loma, RNG, 202, 2, "1c1014"),
+    ]),
+    # The river that weeps: a cold blue moonlit night, the moon on the water, willows.
+    "j05": Dia([(0, "0a0e22"), (0.6, "1c2a52"), (1, "4a5c8a")], 232, [
+        (estrellas, RNG, 90, 180, "c8d4f4"),
+        (Lienzo.elipse, 200, 80, 18, 18, "dfe6f4"),
+        (Lienzo.elipse, 194, 76, 4, 3, "b8c4e0"),
+        (loma, RNG, 222, 8, "1a2440", (2, 4, 9, 19)),
+        (agua, RNG, 232, 360, "141c36", "3a4c78"),
+        (reflejo, RNG, "9aa8d0"),
+    ], [
+        (sauces, RNG, "0a0e1c"),
+        (loma, RNG, 200, 3, "0a0e1c"),
+        (juncos, RNG, 204, "0a0e1c", 140),
+    ]),
+    # The storm over the cattle ranch: heavy clouds, flat plains, corrals and the house.
+    "j06": Dia([(0, "100c1c"), (0.5, "262238"), (1, "56506a")], 256, [
+        (nubes, RNG, 0, 170, "1c182a", 0.85, 120.0),
+        (nubes, RNG, 60, 210, "3a3450", 0.7, 70.0),
+        (loma, RNG, 250, 3, "2a2636"),
+        veces(6, arbol, X, 252, U(12, 18), U(10, 16), "1e1a2a", RNG),
+        (loma, RNG, 258, 1, "1a1624"),
+    ], [
+        (casa, 120, 198, 90, 30, "120e1a", RNG, "1a1424", "c8a04a"),
+        (arbol, 330, 200, 60, 40, "120e1a", RNG),
+        (cerca, 204, "120e1a", 16, 16),
+        (palma, 520, 200, 60, "120e1a", RNG),
+        (loma, RNG, 202, 2, "120e1a"),
+    ]),
+    # The royal road: misty mountains, roadside crosses and dead trees in a pale green dusk.
+    "j07": Dia([(0, "141a14"), (0.6, "2e3a2c"), (1, "74806a")], 246, [
+        (loma, RNG, 150, 46, "4c5848", (2, 3, 5, 9, 17)),
+        (loma, RNG, 196, 28, "36422f", (3, 4, 7, 13)),
+        (nubes, RNG, 170, 240, "6a7664", 0.35, 60.0),
+        (loma, RNG, 240, 6, "262e22"),
+    ], [
+        veces(4, arbol_muerto, X, 200, U(70, 110), "0e120c", RNG),
+        veces(9, cruz, X, 202, U(12, 20), "0e120c"),
+        (franja, 188, 14, "141a12"),
+        (loma, RNG, 202, 2, "0e120c"),
+    ]),
+    # The cathedral city: a blue night over rooftops, towers and the cathedral's dome.
+    "j08": Dia([(0, "0c0e20"), (0.6, "1e2446"), (1, "4c5282")], 250, [
+        (estrellas, RNG, 70, 160, "c4ccf0"),
+        (tejados, RNG, "262a4a"),
+        (iglesia, 300, 236, "1c2040", 1.6, "d8b060"),
+        (Lienzo.elipse, 335, 170, 16, 14, "1c2040"),
+        (loma, RNG, 252, 1, "161a34"),
+    ], [
+        (fila_de_casas, RNG, 0, 20, (36, 64), (40, 70), (4, 16), "0c0e1e", "141830", "e0b860"),
+        (loma, RNG, 202, 1, "0c0e1e"),
+    ]),
+    # The burnt savanna: a smoky orange sky, scorched ground, charred trees and palms.
+    "j09": Dia([(0, "1e0e0c"), (0.5, "4a2018"), (1, "a2502a")], 254, [
+        (nubes, RNG, 30, 190, "5a2a1e", 0.5, 100.0),
+        (loma, RNG, 248, 4, "3a1a14"),
+        veces(10, arbol_muerto, X, 250, U(30, 50), "2a120e", RNG, 1),
+        (loma, RNG, 256, 1, "24100c"),
+    ], [
+        veces(4, arbol_muerto, X, 200, U(80, 120), "120806", RNG),
+        veces(3, palma, X, 200, U(40, 60), "120806", RNG),
+        (loma, RNG, 200, 3, "120806"),
+    ]),
+    # The town that burns: a red night, the village on fire under a column of smoke.
+    "j10": Dia([(0, "1a0808"), (0.55, "461414"), (1, "a0341e")], 252, [
+        (nubes, RNG, 20, 180, "2e0e0e", 0.55, 110.0),
+        (loma, RNG, 226, 16, "3a1210"),
+        (iglesia, 380, 244, "2a0c0c", 1.1),
+        (pueblo_en_llamas, RNG, "2a0c0c", ["d8542a", "f8a040"]),
+        (loma, RNG, 250, 2, "200808"),
+    ], [
+        (fila_de_casas, RNG, 20, 40, (40, 60), (24, 34), (40, 90), "140404", "1e0606", "f09040"),
+        veces(3, arbol_muerto, X, 200, U(60, 90), "140404", RNG),
+        (loma, RNG, 202, 2, "140404"),
+    ]),
+    # The Devil's second form: the sky torn open, a sea of fire under black peaks.
+    "j10b": Dia([(0, "0c0204"), (0.5, "3a0608"), (1, "d0401a")], 258, [
+        (nubes, RNG, 0, 150, "220406", 0.6, 80.0),
+        (rayos, RNG, "f86a30"),
+        (loma, RNG, 190, 50, "140204", (2, 3, 5, 8, 13, 21), 0.7),
+        veces(14, llamas, RNG, X, 256, U(14, 30), ["b02a12", "f0782a", "ffd060"]),
+        (franja, 256, 104, "5a1006"),
+    ]),
+}
 
 
 def hacer(tema):
     """The pictures of one theme by file name, as RGBA arrays."""
     semilla = sum(ord(c) * 131 ** i for i, c in enumerate(tema)) % (2 ** 32)
-    lejos, medio = TEMAS[tema](np.random.default_rng(semilla))
+    lejos, medio = TEMAS[tema].pintar(np.random.default_rng(semilla))
     out = {f"{tema}_lejos.png": lejos}
     if medio is not None:
         out[f"{tema}_medio.png"] = medio
