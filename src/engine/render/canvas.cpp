@@ -22,6 +22,9 @@ constexpr int MIN_CIRCLE_SEGMENTS = 12;
 constexpr int MAX_CIRCLE_SEGMENTS = 128;
 // Screen pixels of circumference per segment when the count is automatic.
 constexpr float CIRCLE_PIXELS_PER_SEGMENT = 3.0f;
+// Direct draws farther than this many pixels off the frame are cut here, before they become
+// whole numbers that could overflow.
+constexpr float DIRECT_FAR = 1 << 24;
 
 SDL_Color to_sdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -229,26 +232,31 @@ namespace {
 // a texture with per-pixel alpha: transparent pixels leave the frame alone, opaque ones replace
 // it, and the others give each colour channel (s * a >> 8) + (d * (255 - a) >> 8) and alpha
 // (a * 255 >> 8) + (d_alpha * (255 - a) >> 8).
+template <bool ARGB>
 inline void image_pixel(uint32_t* dst, const uint8_t* src) {
+    constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
     const uint32_t a = src[3];
     if (a == 0) return;
     if (a == 255) {
-        *dst = (a << 24) | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
+        *dst = (a << 24) | (uint32_t{src[R]} << 16) | (uint32_t{src[1]} << 8) | src[B];
         return;
     }
     const uint32_t d = *dst, ia = 255u - a;
-    const uint32_t r = (src[0] * a >> 8) + (((d >> 16) & 255u) * ia >> 8);
+    const uint32_t r = (src[R] * a >> 8) + (((d >> 16) & 255u) * ia >> 8);
     const uint32_t g = (src[1] * a >> 8) + (((d >> 8) & 255u) * ia >> 8);
-    const uint32_t b = (src[2] * a >> 8) + ((d & 255u) * ia >> 8);
+    const uint32_t b = (src[B] * a >> 8) + ((d & 255u) * ia >> 8);
     const uint32_t da = (a * 255u >> 8) + ((d >> 24) * ia >> 8);
     *dst = (da << 24) | (r << 16) | (g << 8) | b;
 }
 
+// A row of RGBA bytes, or (ARGB) of ARGB words, which in memory are B, G, R, A: alpha is the
+// fourth byte either way.
+template <bool ARGB>
 void image_row(uint32_t* dst, const uint8_t* src, int n) {
     int x = 0;
 #if defined(__SSE2__)
     // Map pictures are mostly runs of air and of solid ground: four pixels at a time are
-    // skipped or copied whole, and only mixed groups go pixel by pixel.
+    // skipped or copied whole, and only mixed groups are blended.
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
     const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
     for (; x + 4 <= n; x += 4) {
@@ -256,18 +264,26 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
         const int transparentes = _mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888;
         if (transparentes == 0x8888) continue;
         const int opacos = _mm_movemask_epi8(_mm_cmpeq_epi8(p, ones)) & 0x8888;
-        // RGBA bytes to ARGB words: red and blue change places.
-        const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
-                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                    _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
         if (opacos == 0x8888) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), q);
+            if constexpr (ARGB) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), p);
+            } else {
+                // RGBA bytes to ARGB words: red and blue change places.
+                const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
+                                               _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                            _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), q);
+            }
             continue;
         }
         // A mixed group (fog, soft edges) is blended four at a time by image_pixel's rule: the
         // source's alpha byte stands in as 255 so that alpha comes out as a * 255 >> 8 plus the
         // rest of the frame's; the lanes of transparent and opaque pixels are then put back
         // as image_pixel leaves them.
+        const __m128i q = ARGB ? p
+                               : _mm_or_si128(_mm_and_si128(p, ag),
+                                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                           _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
         const __m128i s = _mm_or_si128(q, _mm_set1_epi32(static_cast<int>(0xff000000u)));
         const __m128i a32 = _mm_srli_epi32(p, 24);
@@ -286,17 +302,19 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), r);
     }
 #endif
-    for (; x < n; ++x) image_pixel(dst + x, src + 4 * static_cast<size_t>(x));
+    for (; x < n; ++x) image_pixel<ARGB>(dst + x, src + 4 * static_cast<size_t>(x));
 }
 
 // The same with a colour and alpha factor (0..255 each), as the software renderer's modulating
 // blit does it: the source channels times the factors divided by 255 (rounded down), the
 // colour then premultiplied by that alpha when below 255, and laid over the frame as
 // c + (255 - a) * d / 255.
+template <bool ARGB>
 void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
+    constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
     for (int x = 0; x < n; ++x, src += 4) {
         const uint32_t sa = div255(src[3] * k[3]);
-        uint32_t sr = div255(src[0] * k[0]), sg = div255(src[1] * k[1]), sb = div255(src[2] * k[2]);
+        uint32_t sr = div255(src[R] * k[0]), sg = div255(src[1] * k[1]), sb = div255(src[B] * k[2]);
         if (sa < 255) {
             sr = div255(sr * sa);
             sg = div255(sg * sa);
@@ -310,20 +328,24 @@ void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]
 }
 
 // One row of a picture added onto the frame as the software renderer's additive blit does it:
-// the colour premultiplied by its alpha (times a / 255, rounded down) and added with a cap at
-// 255; the frame's alpha stays.
-void added_row(uint32_t* dst, const uint8_t* src, int n) {
+// the source channels times the colour factors k divided by 255 (rounded down), the colour then
+// premultiplied by that alpha (times a / 255, rounded down) and added with a cap at 255; the
+// frame's alpha stays. Untinted rows go four pixels at a time.
+template <bool ARGB>
+void added_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t* k) {
+    constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
     const __m128i rgb = _mm_set1_epi32(0x00ffffff);
-    for (; x + 4 <= n; x += 4) {
+    for (; !k && x + 4 <= n; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
-        const __m128i q = _mm_and_si128(_mm_or_si128(_mm_and_si128(p, ag),
-                                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                                  _mm_slli_epi32(_mm_and_si128(p, rb), 16))),
+        const __m128i q = _mm_and_si128(ARGB ? p
+                                             : _mm_or_si128(_mm_and_si128(p, ag),
+                                                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
+                                                                         _mm_slli_epi32(_mm_and_si128(p, rb), 16))),
                                         rgb);
         const __m128i a32 = _mm_srli_epi32(p, 24);
         const __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
@@ -339,14 +361,22 @@ void added_row(uint32_t* dst, const uint8_t* src, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), d);
     }
 #endif
+    static const uint32_t PLAIN[4] = {255, 255, 255, 255};
+    if (!k) k = PLAIN;
     for (; x < n; ++x) {
         const uint8_t* s = src + 4 * static_cast<size_t>(x);
-        const uint32_t a = s[3];
+        const uint32_t a = div255(s[3] * k[3]);
         if (a == 0) continue;
+        uint32_t sr = div255(s[R] * k[0]), sg = div255(s[1] * k[1]), sb = div255(s[B] * k[2]);
+        if (a < 255) {
+            sr = div255(sr * a);
+            sg = div255(sg * a);
+            sb = div255(sb * a);
+        }
         const uint32_t d = dst[x];
-        const uint32_t r = std::min(255u, ((d >> 16) & 255u) + div255(s[0] * a));
-        const uint32_t g = std::min(255u, ((d >> 8) & 255u) + div255(s[1] * a));
-        const uint32_t b = std::min(255u, (d & 255u) + div255(s[2] * a));
+        const uint32_t r = std::min(255u, ((d >> 16) & 255u) + sr);
+        const uint32_t g = std::min(255u, ((d >> 8) & 255u) + sg);
+        const uint32_t b = std::min(255u, (d & 255u) + sb);
         dst[x] = (d & 0xff000000u) | (r << 16) | (g << 8) | b;
     }
 }
@@ -355,35 +385,39 @@ void added_row(uint32_t* dst, const uint8_t* src, int n) {
 
 bool Canvas::image(const Image& img, Vec2 pos) {
     if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE)) return false;
-    return image_region(img, 0, 0, img.width(), img.height(), pos);
+    return image_region(DirectSource::of(img), 0, 0, img.width(), img.height(), {pos, Vec2{static_cast<float>(img.width()), static_cast<float>(img.height())}});
 }
 
 bool Canvas::image_added(const Image& img, Vec2 pos) {
     if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE)) return false;
-    return image_region(img, 0, 0, img.width(), img.height(), pos, nullptr, true);
+    return image_region(DirectSource::of(img), 0, 0, img.width(), img.height(),
+                        {pos, Vec2{static_cast<float>(img.width()), static_cast<float>(img.height())}}, nullptr, true);
 }
 
-bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint, bool add) {
-    if (img.empty() || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.width() || sy + h > img.height())
-        return false;
+Canvas::DirectSource Canvas::DirectSource::of(const Image& img) {
+    return {img.data(), static_cast<size_t>(img.width()) * 4, img.width(), img.height(), false, false};
+}
+
+Canvas::DirectSource Canvas::DirectSource::of(const Texture& t) {
+    return {reinterpret_cast<const uint8_t*>(t.argb()), static_cast<size_t>(t.argb_stride()) * 4, t.width(), t.height(),
+            true, t.opaque()};
+}
+
+bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h, Rect2 dst, const uint8_t* tint,
+                          bool add) {
+    if (!img.px || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.w || sy + h > img.h) return false;
     const Transform2D t = full_transform();
     if (!(t.x == Vec2{1, 0}) || !(t.y == Vec2{0, 1})) return false;
     // Placed as a texture blit places it: corners rounded; a picture that would come out a
     // pixel wider or taller (halves rounded apart) is left to the scaling blit.
-    const Vec2 p = t.xform(pos);
-    const float rx = rnd(p.x), ry = rnd(p.y);
-    if (rnd(p.x + w) - rx != w || rnd(p.y + h) - ry != h) return false;
+    const Vec2 p = t.xform(dst.pos), q = t.xform(dst.end());
+    const float rx = rnd(std::min(p.x, q.x)), ry = rnd(std::min(p.y, q.y));
+    if (rnd(std::max(p.x, q.x)) - rx != w || rnd(std::max(p.y, q.y)) - ry != h) return false;
     if (clip_out_) return true;
+    if (std::fabs(rx) > DIRECT_FAR || std::fabs(ry) > DIRECT_FAR) return true;
     const int ox = static_cast<int>(rx), oy = static_cast<int>(ry);
-    int x0 = std::max(ox, 0), y0 = std::max(oy, 0);
-    int x1 = std::min(ox + w, direct_w_), y1 = std::min(oy + h, direct_h_);
-    if (clip_on_) {
-        x0 = std::max(x0, clip_x0_);
-        y0 = std::max(y0, clip_y0_);
-        x1 = std::min(x1, clip_x1_);
-        y1 = std::min(y1, clip_y1_);
-    }
-    if (x1 <= x0 || y1 <= y0) return true;
+    int x0 = ox, y0 = oy, x1 = ox + w, y1 = oy + h;
+    if (!clip_direct(x0, y0, x1, y1)) return true;
     uint32_t k[4] = {255, 255, 255, 255};
     if (tint)
         for (int i = 0; i < 4; ++i) k[i] = tint[i];
@@ -392,16 +426,25 @@ bool Canvas::image_region(const Image& img, int sx, int sy, int w, int h, Vec2 p
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
                                                 static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
-        const size_t from = (static_cast<size_t>(sy + y - oy) * img.width() + static_cast<size_t>(sx + x0 - ox)) * 4;
-        if (add) added_row(row + x0, img.data() + from, x1 - x0);
-        else if (tint) tinted_row(row + x0, img.data() + from, x1 - x0, k);
-        else image_row(row + x0, img.data() + from, x1 - x0);
+        const uint8_t* from = img.px + static_cast<size_t>(sy + y - oy) * img.pitch + static_cast<size_t>(sx + x0 - ox) * 4;
+        if (add) {
+            if (img.argb) added_row<true>(row + x0, from, x1 - x0, tint ? k : nullptr);
+            else added_row<false>(row + x0, from, x1 - x0, tint ? k : nullptr);
+        } else if (img.argb && img.opaque && !tint) {
+            std::memcpy(row + x0, from, static_cast<size_t>(x1 - x0) * 4);  // nothing to blend
+        } else if (img.argb) {
+            if (tint) tinted_row<true>(row + x0, from, x1 - x0, k);
+            else image_row<true>(row + x0, from, x1 - x0);
+        } else {
+            if (tint) tinted_row<false>(row + x0, from, x1 - x0, k);
+            else image_row<false>(row + x0, from, x1 - x0);
+        }
     }
     SDL_UnlockSurface(direct_);
     return true;
 }
 
-void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+bool Canvas::clip_direct(int& x0, int& y0, int& x1, int& y1) const {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, direct_w_);
@@ -412,7 +455,23 @@ void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_
         x1 = std::min(x1, clip_x1_);
         y1 = std::min(y1, clip_y1_);
     }
-    if (x1 <= x0 || y1 <= y0) return;
+    return x1 > x0 && y1 > y0;
+}
+
+void Canvas::fill_direct(int x0, int y0, int x1, int y1, uint32_t argb) {
+    if (!clip_direct(x0, y0, x1, y1)) return;
+    SDL_RenderFlush(r_);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y)) +
+                        x0,
+                    x1 - x0, argb);
+    SDL_UnlockSurface(direct_);
+}
+
+void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!clip_direct(x0, y0, x1, y1)) return;
     // What was queued before this fill must be on the surface first.
     SDL_RenderFlush(r_);
     const uint32_t c = (uint32_t{a} << 24) | (div255(uint32_t{r} * a) << 16) | (div255(uint32_t{g} * a) << 8) |
@@ -436,11 +495,21 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
         float y0 = rnd(std::min(p.y, q.y)), y1 = rnd(std::max(p.y, q.y));
         if (x1 <= x0 || y1 <= y0) return;
         SDL_Color k = to_sdl(c);
-        if (direct_ && blend_ == BlendMode::Normal && k.a < 255) {
-            // Whole pixels as the software renderer takes them, at least one of each.
+        if (direct_ && blend_ == BlendMode::Normal) {
+            // Whole pixels as the software renderer takes them, at least one of each. Opaque
+            // fills with plain stores: SDL's fill streams past the cache, and what is drawn
+            // over the fill reads it again at once.
+            x0 = std::clamp(x0, -DIRECT_FAR, DIRECT_FAR);
+            x1 = std::clamp(x1, -DIRECT_FAR, DIRECT_FAR);
+            y0 = std::clamp(y0, -DIRECT_FAR, DIRECT_FAR);
+            y1 = std::clamp(y1, -DIRECT_FAR, DIRECT_FAR);
             const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
             const int iw = std::max(static_cast<int>(x1 - x0), 1), ih = std::max(static_cast<int>(y1 - y0), 1);
-            if (k.a > 0) blend_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
+            if (k.a == 255)
+                fill_direct(ix, iy, ix + iw, iy + ih,
+                            0xff000000u | (uint32_t{k.r} << 16) | (uint32_t{k.g} << 8) | uint32_t{k.b});
+            else if (k.a > 0)
+                blend_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
             return;
         }
         // An opaque normal fill replaces what is under it: no need to blend (much faster).
@@ -537,24 +606,44 @@ void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mod
 void Canvas::textured(const TexturePtr& t, Rect2 dst, Rect2 src, Color c) {
     if (!can_draw() || !t || !t->sdl()) return;
     Color col = c * mod_;
-    // A plain 1:1 placement of a picture whose CPU copy is kept goes straight onto a direct
-    // surface: the same pixels, without the software renderer's slower blend.
-    // A tint the software renderer would apply as an 8-bit factor goes the same way; what goes
-    // past 1 (the additive white pass) still takes the texture.
-    const SDL_Color kc = to_sdl(col.clamped());
-    const uint8_t tint[4] = {kc.r, kc.g, kc.b, kc.a};
-    const bool plain = kc.r == 255 && kc.g == 255 && kc.b == 255 && kc.a == 255;
-    if (direct_ && blend_ == BlendMode::Normal && !flat_ && col == col.clamped() && t->image() && dst.size == src.size &&
-        src.size.x > 0 && src.size.y > 0 && src.pos.x == rnd(src.pos.x) && src.pos.y == rnd(src.pos.y) &&
-        src.size.x == rnd(src.size.x) && src.size.y == rnd(src.size.y) &&
-        image_region(*t->image(), static_cast<int>(src.pos.x), static_cast<int>(src.pos.y), static_cast<int>(src.size.x),
-                     static_cast<int>(src.size.y), dst.pos, plain ? nullptr : tint))
-        return;
+    if (direct_ && textured_direct(*t, dst, src, col)) return;
     Texture* base = t.get();
     if (flat_ && t->white_mask()) base = t->white_mask().get();
     blit(base, dst, src, col.clamped(), sdl_blend(blend_));
     Color extra = excess(col);
     if (!(extra == TRANSPARENT) && t->white_mask()) blit(t->white_mask().get(), dst, src, extra, SDL_BLENDMODE_ADD);
+}
+
+bool Canvas::textured_direct(const Texture& t, Rect2 dst, Rect2 src, Color col) {
+    // A plain or tinted placement of a picture 1:1, blended or added, goes straight onto the direct surface, with
+    // the software renderer's own blend to the bit and without its slower blitter; the pixels
+    // come from the CPU copy when one is kept, else from the texture's own surface. A tint the
+    // software renderer applies as an 8-bit factor goes the same way; what goes past 1 (the
+    // additive white pass) still takes the texture.
+    if (blend_ == BlendMode::Multiply || !(col == col.clamped()) || src.size.x <= 0 || src.size.y <= 0 ||
+        src.pos.x != rnd(src.pos.x) || src.pos.y != rnd(src.pos.y) || src.size.x != rnd(src.size.x) ||
+        src.size.y != rnd(src.size.y) || dst.size.y != src.size.y)
+        return false;
+    const Texture* from = &t;
+    if (flat_) {
+        if (!t.white_mask()) return false;
+        from = t.white_mask().get();
+    }
+    if (dst.size.x == -src.size.x) {
+        // Mirrored by a negative width: the software renderer draws the mirrored copy's same
+        // source pixels at the opposite x, unflipped.
+        if (!from->mirrored_x()) return false;
+        from = from->mirrored_x().get();
+        src.pos.x = static_cast<float>(from->width()) - src.pos.x - src.size.x;
+    } else if (dst.size.x != src.size.x) {
+        return false;
+    }
+    const DirectSource px = from->image() ? DirectSource::of(*from->image()) : DirectSource::of(*from);
+    const SDL_Color kc = to_sdl(col);
+    const uint8_t tint[4] = {kc.r, kc.g, kc.b, kc.a};
+    const bool plain = kc.r == 255 && kc.g == 255 && kc.b == 255 && kc.a == 255;
+    return image_region(px, static_cast<int>(src.pos.x), static_cast<int>(src.pos.y), static_cast<int>(src.size.x),
+                        static_cast<int>(src.size.y), dst, plain ? nullptr : tint, blend_ == BlendMode::Add);
 }
 
 Color Canvas::excess(Color col) const {

@@ -110,12 +110,32 @@ private:
     int clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
     SDL_Surface* direct_ = nullptr;
     int direct_w_ = 0, direct_h_ = 0;
-    // The w x h pixels of img from (sx, sy), placed at local pos on the direct surface; false
-    // when the transform is more than a move or the region falls outside the picture.
+    // The pixels a direct draw reads: a CPU picture's RGBA bytes or a software texture's own
+    // ARGB words, `pitch` bytes a row.
+    struct DirectSource {
+        const uint8_t* px;
+        size_t pitch;
+        int w, h;
+        bool argb;
+        bool opaque;  // every pixel opaque
+        static DirectSource of(const Image& img);
+        static DirectSource of(const Texture& t);
+    };
+    // The w x h pixels of img from (sx, sy), placed on the local rectangle dst (whose corners
+    // the software renderer rounds to a w x h rectangle; a negative width is the place of a
+    // mirrored copy) on the direct surface; false when the transform is more than a move, the
+    // rounded rectangle is not w x h, or the region falls outside the picture.
     // tint: 8-bit colour and alpha factors (red, green, blue, alpha), or null for none.
-    // add: laid on by the additive blend instead (tint then unused).
-    bool image_region(const Image& img, int sx, int sy, int w, int h, Vec2 pos, const uint8_t* tint = nullptr,
+    // add: laid on by the additive blend instead.
+    bool image_region(const DirectSource& img, int sx, int sy, int w, int h, Rect2 dst, const uint8_t* tint = nullptr,
                       bool add = false);
+    // A normal or additive texture draw straight onto the direct surface when it is a 1:1 placement
+    // (or a mirror the software renderer would draw from the mirrored copy); false otherwise.
+    bool textured_direct(const Texture& t, Rect2 dst, Rect2 src, Color col);
+    // An opaque fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
+    void fill_direct(int x0, int y0, int x1, int y1, uint32_t argb);
+    // The rectangle [x0, x1) x [y0, y1) cut to the frame and the clip; false when nothing is left.
+    bool clip_direct(int& x0, int& y0, int& x1, int& y1) const;
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.

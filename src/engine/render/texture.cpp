@@ -19,6 +19,8 @@ uint64_t g_generation = 1;
 // converting, and accelerated renderers take it natively.
 constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+bool g_software = false;  // the current renderer is SDL's software one
+
 }  // namespace
 
 SDL_Renderer* current_sdl_renderer() { return g_renderer; }
@@ -27,6 +29,8 @@ void set_current_sdl_renderer(SDL_Renderer* r) {
     if (r == g_renderer) return;
     g_renderer = r;
     ++g_generation;
+    SDL_RendererInfo info;
+    g_software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Texture::~Texture() {
@@ -37,7 +41,12 @@ SDL_Texture* Texture::sdl() const { return generation_ == g_generation && g_rend
 
 TexturePtr Texture::from_image(const Image& img, bool keep_image) {
     if (!g_renderer || img.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(g_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    // On the software renderer a streaming texture is the same surface as a static one, and
+    // locking it hands out that surface's own rows.
+    const bool software = g_software;
+    SDL_Texture* t = SDL_CreateTexture(g_renderer, TEXTURE_FORMAT,
+                                       software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, img.width(),
+                                       img.height());
     if (!t) {
         warnf("cannot create a %dx%d texture: %s", img.width(), img.height(), SDL_GetError());
         return nullptr;
@@ -55,6 +64,15 @@ TexturePtr Texture::from_image(const Image& img, bool keep_image) {
     tex->generation_ = g_generation;
     tex->w_ = img.width();
     tex->h_ = img.height();
+    void* px = nullptr;
+    int pitch_bytes = 0;
+    if (software && SDL_LockTexture(t, nullptr, &px, &pitch_bytes) == 0) {
+        // The software renderer's unlock does nothing: the rows stay where they are for as long
+        // as the texture lives.
+        SDL_UnlockTexture(t);
+        tex->argb_ = static_cast<const uint32_t*>(px);
+        tex->argb_stride_ = pitch_bytes / 4;
+    }
     tex->opaque_ = true;
     for (size_t i = 3; i < converted.size(); i += 4)
         if (img.data()[i] != 255) {

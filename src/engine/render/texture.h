@@ -35,6 +35,11 @@ public:
     SDL_Texture* sdl() const;
     // The CPU pixels, when kept (or when created from an image).
     const Image* image() const { return img_ ? img_.get() : nullptr; }
+    // On the software renderer a texture is a plain surface of ARGB words: its rows, `stride`
+    // words apart, for drawing it straight onto a headless frame with no copy kept. Null on
+    // other renderers and once the renderer is gone.
+    const uint32_t* argb() const { return sdl() ? argb_ : nullptr; }
+    int argb_stride() const { return argb_stride_; }
     // A white silhouette of this texture with the same alpha, made once on first use from the
     // CPU copy; null for a texture that keeps none.
     const TexturePtr& white_mask() const;
@@ -53,6 +58,8 @@ private:
     int w_ = 0, h_ = 0;
     Filter filter_ = Filter::Nearest;
     std::unique_ptr<Image> img_;
+    const uint32_t* argb_ = nullptr;
+    int argb_stride_ = 0;
     bool opaque_ = false;
     mutable TexturePtr mask_;
     mutable TexturePtr mirror_;

@@ -356,6 +356,10 @@ TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
         {{10, 10, 300, 180}, Color::bytes(90, 90, 250, 200), Rect2{40, 30, 101, 57}},
         {{5, 7, 3, 1}, Color::bytes(255, 0, 0, 33), std::nullopt},          // not a multiple of 4
         {{0, 0, W, H}, Color::bytes(10, 20, 30, 0), std::nullopt},          // transparent: nothing
+        // Opaque fills are plain stores on the frame: the same pixels.
+        {{30, 40, 50, 20}, Color::bytes(10, 200, 30, 255), std::nullopt},
+        {{-8, 190, 40, 40}, Color::bytes(250, 1, 128, 255), std::nullopt},  // off the bottom-left
+        {{0, 0, W, H}, Color::bytes(77, 66, 55, 255), Rect2{200, 20, 31, 17}},
     };
 
     // Ours, on the renderer's own surface.
@@ -589,4 +593,105 @@ TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {
                     ADD_FAILURE() << x << "," << y << " channel " << k << ": " << int(img.data()[i]) << " vs " << esperado;
             }
     EXPECT_EQ(distintos, 0);
+}
+
+// Every texture draw the headless frame takes straight onto its surface (pictures with or
+// without a CPU copy, tinted, mirrored, as silhouettes, cut by the frame and by clips, at
+// half-pixel places) must leave the frame exactly as the software renderer's own blit does:
+// each case is drawn both ways over the same noisy frame, the second with the canvas's direct
+// surface taken away.
+TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
+    constexpr int W = 320, H = 200;
+    uint32_t semilla = 4242;
+    auto azar = [&] {
+        semilla = semilla * 1103515245u + 12345u;
+        return static_cast<uint8_t>(semilla >> 16);
+    };
+    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
+    for (uint8_t& b : fondo) b = azar();
+    TexturePtr t_fondo = Texture::from_image(Image::from_rgba(W, H, fondo.data(), fondo.size()));
+    // A picture of transparent, opaque and translucent pixels, and an opaque one.
+    constexpr int PW = 37, PH = 29;
+    std::vector<uint8_t> mixto(static_cast<size_t>(PW) * PH * 4), opaco(mixto.size());
+    for (size_t i = 0; i < mixto.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            mixto[i + k] = azar();
+            opaco[i + k] = azar();
+        }
+        const uint8_t tipo = azar() % 3;
+        mixto[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
+        opaco[i + 3] = 255;
+    }
+    const Image img_mixto = Image::from_rgba(PW, PH, mixto.data(), mixto.size());
+    const Image img_opaco = Image::from_rgba(PW, PH, opaco.data(), opaco.size());
+    TexturePtr sin_copia = Texture::from_image(img_mixto, false), con_copia = Texture::from_image(img_mixto, true);
+    TexturePtr opaca = Texture::from_image(img_opaco, false);
+    ASSERT_TRUE(t_fondo && sin_copia && con_copia && opaca);
+    ASSERT_NE(sin_copia->argb(), nullptr);  // the software texture's own pixels
+
+    const Rect2 todo{0, 0, PW, PH};
+    const Color TINTE{0.8f, 0.4f, 0.2f, 1.0f}, MEDIO{1, 1, 1, 0.5f}, RARO{0.04f, 0.98f, 0.5f, 0.3f};
+    struct Caso {
+        const char* que;
+        TexturePtr tex;
+        Rect2 dst, src;
+        Color tinte;
+        bool plano;
+        std::optional<Rect2> clip;
+        BlendMode modo = BlendMode::Normal;
+    };
+    const Caso casos[] = {
+        {"plain, no copy", sin_copia, {10, 20, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"plain, with copy", con_copia, {60, 20, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"opaque", opaca, {110, 20, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"opaque tinted", opaca, {160, 20, PW, PH}, todo, TINTE, false, std::nullopt},
+        {"opaque half alpha", opaca, {210, 20, PW, PH}, todo, MEDIO, false, std::nullopt},
+        {"tinted", sin_copia, {10, 70, PW, PH}, todo, TINTE, false, std::nullopt},
+        {"half alpha", sin_copia, {60, 70, PW, PH}, todo, MEDIO, false, std::nullopt},
+        {"odd tint", sin_copia, {110, 70, PW, PH}, todo, RARO, false, std::nullopt},
+        {"invisible", sin_copia, {160, 70, PW, PH}, todo, Color{1, 1, 1, 0}, false, std::nullopt},
+        {"region", sin_copia, {210, 70, 11, 9}, {5, 7, 11, 9}, WHITE, false, std::nullopt},
+        {"mirrored, with copy", con_copia, {10 + PW, 120, -PW, PH}, todo, WHITE, false, std::nullopt},
+        {"mirrored region, tinted", con_copia, {60 + 11, 120, -11, 9}, {5, 7, 11, 9}, TINTE, false, std::nullopt},
+        {"mirrored, no copy", sin_copia, {110 + PW, 120, -PW, PH}, todo, WHITE, false, std::nullopt},
+        {"silhouette", con_copia, {160, 120, PW, PH}, todo, Color{1, 0.2f, 0.2f, 0.7f}, true, std::nullopt},
+        {"half pixels", sin_copia, {210.5f, 120.5f, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"just under half", con_copia, {250.49f, 120.51f, PW, PH}, todo, MEDIO, false, std::nullopt},
+        {"off the top left", sin_copia, {-20, -15, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"off the bottom right", con_copia, {300, 185, PW, PH}, todo, TINTE, false, std::nullopt},
+        {"clipped", sin_copia, {100, 150, PW, PH}, todo, WHITE, false, Rect2{110, 155, 13, 11}},
+        {"clipped away", sin_copia, {100, 150, PW, PH}, todo, WHITE, false, Rect2{0, 0, 5, 5}},
+        {"far away", sin_copia, {-1e9f, 3e9f, PW, PH}, todo, WHITE, false, std::nullopt},
+        {"added", sin_copia, {10, 20, PW, PH}, todo, WHITE, false, std::nullopt, BlendMode::Add},
+        {"added with copy, tinted", con_copia, {60, 20, PW, PH}, todo, TINTE, false, std::nullopt, BlendMode::Add},
+        {"added opaque, half alpha", opaca, {110, 20, PW, PH}, todo, MEDIO, false, std::nullopt, BlendMode::Add},
+        {"added odd tint, clipped", sin_copia, {100, 150, PW, PH}, todo, RARO, false, Rect2{110, 155, 13, 11},
+         BlendMode::Add},
+        {"added mirrored", con_copia, {160 + PW, 120, -PW, PH}, todo, WHITE, false, std::nullopt, BlendMode::Add},
+        {"added silhouette", con_copia, {210, 120, PW, PH}, todo, Color{0.3f, 0.6f, 1, 0.8f}, true, std::nullopt,
+         BlendMode::Add},
+    };
+    for (const Caso& k : casos) {
+        auto dibujar = [&](bool directo) {
+            renderer.begin_frame(BLACK);
+            if (!directo) c().set_direct_surface(nullptr, 0, 0);
+            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+            c().set_flat(k.plano);
+            c().set_clip(k.clip);
+            c().set_blend(k.modo);
+            c().texture_region(k.tex, k.dst, k.src, k.tinte);
+            c().set_blend(BlendMode::Normal);
+            c().set_clip(std::nullopt);
+            c().set_flat(false);
+            return renderer.capture();
+        };
+        const Image sdl = dibujar(false), nuestra = dibujar(true);
+        int malos = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (!(sdl.get_pixel(x, y) == nuestra.get_pixel(x, y)) && malos++ < 3)
+                    ADD_FAILURE() << k.que << ": pixel " << x << "," << y;
+        EXPECT_EQ(malos, 0) << k.que;
+    }
 }
