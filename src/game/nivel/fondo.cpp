@@ -186,8 +186,7 @@ Fondo::Imagen* Fondo::_poner_imagen(eng::ParallaxLayer* capa, const std::shared_
     const float w = static_cast<float>(lam->ancho()), h = static_cast<float>(lam->alto());
     capa->repeat_size = {w, 0};
     capa->scroll_offset = {0, static_cast<float>(vista_.y - h - elev + capa->scroll_scale.y * cam_baja_)};
-    auto* im = capa->make_child<Imagen>();
-    im->set_name("imagen");
+    auto* im = capa->make_child<Imagen>(capa->scroll_scale == FACTOR_LEJOS ? this : nullptr);
     im->lamina = lam;
     im->tam = {w, h};
     im->cielo = cielo;
@@ -256,6 +255,25 @@ void Fondo::_crear_niebla() {
     if (tipo_ == "niebla" && !oscuro_)
         niebla_frente_ = banda("niebla_frente", FACTOR_NIEBLA_FRENTE, Z_NIEBLA_FRENTE, DERIVA_NIEBLA_FRENTE,
                                NIEBLA_FRENTE_SEMILLA, NIEBLA_FRENTE_ALFA, NIEBLA_FRENTE_CENTRO, 0, true);
+}
+
+// ------------------------------------------------------------------ what the middle covers
+
+void Fondo::_tapado_por_medio(const Imagen& lejos, float& desde, float& hasta) const {
+    const auto* capa = dynamic_cast<const eng::ParallaxLayer*>(lejos.parent());
+    const eng::ParallaxLayer* medio = medio_.get();
+    if (!capa || !medio || !medio->visible) return;
+    const Imagen* im = medio->find_child_as<Imagen>("imagen");
+    if (!im || !im->visible || !im->lamina || im->luz.a < 1.0f || im->suelo.a < 1.0f) return;
+    const int opaca = im->lamina->primera_opaca();
+    if (opaca >= im->lamina->alto()) return;
+    // Both layers placed as the drawer places them this frame: from the camera's corner.
+    eng::Camera2D* cam = eng::Camera2D::current();
+    const eng::Vec2 esq = cam ? cam->view_corner(eng::Display::get().logical_size()) : eng::Vec2{};
+    const float dy = medio->screen_origin(esq).y - capa->screen_origin(esq).y;
+    // A pixel of margin on each side: both are rounded to whole pixels when drawn.
+    desde = dy + static_cast<float>(opaca) + 1.0f;
+    hasta = dy + im->tam.y + Imagen::ALTO_SUELO - 1.0f;
 }
 
 // ------------------------------------------------------------------ light

@@ -159,6 +159,11 @@ public:
     class Sobre;
     class Brillo;
 
+    // The rows of a far image (its own, from `desde` to `hasta`) that the middle layer, drawn
+    // later, covers whole this frame: its opaque rows and its ground fill, across the view.
+    // Left alone when nothing is known to be covered.
+    void _tapado_por_medio(const Imagen& lejos, float& desde, float& hasta) const;
+
 protected:
     void _process(double delta) override;
     void _exit_tree() override;

@@ -45,6 +45,8 @@ namespace {
 constexpr size_t VERSIONES = 24;
 // Lights are kept per 1/64 step: a flash or a breathing sky comes back to the same few.
 constexpr float PASO_LUZ = 64.0f;
+// Rows of one strip of a picture.
+constexpr int TIRA = 16;
 
 int byte(float v) { return std::clamp(static_cast<int>(std::lround(v * 255.0f)), 0, 255); }
 }  // namespace
@@ -52,30 +54,38 @@ int byte(float v) { return std::clamp(static_cast<int>(std::lround(v * 255.0f)),
 Lamina::Lamina(eng::Image img) : img_(std::move(img)) {
     if (img_.empty()) return;
     const int w = img_.width(), h = img_.height();
-    // First row with anything in it, and the first row from which every row is opaque.
-    int arriba = h, opaca = h;
-    std::vector<bool> binaria(static_cast<size_t>(h));
+    // Rows with anything in them, rows of clear and opaque pixels only, and the first row from
+    // which every row is opaque.
+    int opaca = h;
+    std::vector<bool> algo(static_cast<size_t>(h)), binaria(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
-        bool algo = false, todo = true, bin = true;
+        bool hay = false, todo = true, bin = true;
         for (int x = 0; x < w; ++x) {
             const uint32_t a = img_.get_rgba(x, y) & 0xff;
-            algo = algo || a != 0;
+            hay = hay || a != 0;
             todo = todo && a == 0xff;
             bin = bin && (a == 0 || a == 0xff);
         }
+        algo[static_cast<size_t>(y)] = hay;
         binaria[static_cast<size_t>(y)] = bin;
-        if (algo && arriba == h) arriba = y;
         if (!todo) opaca = h;
         else if (opaca == h) opaca = y;
     }
-    opaca = std::max(opaca, arriba);
-    auto bin = [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            if (!binaria[static_cast<size_t>(y)]) return false;
-        return true;
-    };
-    if (arriba < opaca) bandas_.push_back({arriba, opaca, bin(arriba, opaca)});
-    if (opaca < h) bandas_.push_back({opaca, h, true});
+    opaca_ = opaca;
+    // Strips of at most TIRA rows, the opaque rows apart from the others; clear rows are left
+    // out (a strip never spans a clear row, so it never holds one).
+    for (int y = 0; y < h;) {
+        if (!algo[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        const int tope = std::min(y < opaca ? opaca : h, y + TIRA);
+        int fin = y;
+        bool bin = true;
+        for (; fin < tope && algo[static_cast<size_t>(fin)]; ++fin) bin = bin && binaria[static_cast<size_t>(fin)];
+        bandas_.push_back({y, fin, bin});
+        y = fin;
+    }
 }
 
 bool Lamina::Version::vigente() const {
@@ -156,13 +166,14 @@ Lamina::Version& Lamina::version(eng::Color luz) {
     return versiones_.back();
 }
 
-void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz) {
+void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto_desde, float oculto_hasta) {
     if (bandas_.empty() || luz.a <= 0.0f) return;
     const eng::Color q{std::round(luz.r * PASO_LUZ) / PASO_LUZ, std::round(luz.g * PASO_LUZ) / PASO_LUZ,
                        std::round(luz.b * PASO_LUZ) / PASO_LUZ, luz.a};
     Version& v = version(q);
     const eng::BlendMode antes = c.blend();
     for (size_t i = 0; i < bandas_.size(); ++i) {
+        if (bandas_[i].y0 >= oculto_desde && bandas_[i].y1 <= oculto_hasta) continue;
         Pieza& pz = v.piezas[i];
         const eng::Vec2 p = pos + eng::Vec2{0, static_cast<float>(bandas_[i].y0)};
         // Straight onto the frame while the pixels are kept and the canvas takes them so.
@@ -191,9 +202,15 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz) {
 using namespace fondo;
 
 void Fondo::Imagen::_draw(eng::Canvas& c) {
+    float desde = Lamina::NADA, hasta = Lamina::NADA;
+    if (fondo_) fondo_->_tapado_por_medio(*this, desde, hasta);
     if (cielo.a > 0) rect_con_luz(c, {0, -ALTO_CIELO, tam.x, ALTO_CIELO}, cielo, luz);
-    if (lamina) lamina->dibujar(c, {0, 0}, luz);
-    if (suelo.a > 0) rect_con_luz(c, {0, tam.y, tam.x, ALTO_SUELO}, suelo, luz);
+    if (lamina) lamina->dibujar(c, {0, 0}, luz, desde, hasta);
+    if (suelo.a > 0) {
+        // The ground fill down to where the middle layer's cover starts, when it covers the rest.
+        const float fin = hasta >= tam.y + ALTO_SUELO ? std::clamp(desde, tam.y, tam.y + ALTO_SUELO) : tam.y + ALTO_SUELO;
+        if (fin > tam.y) rect_con_luz(c, {0, tam.y, tam.x, fin - tam.y}, suelo, luz);
+    }
 }
 
 Fondo::Niebla::Niebla(const Fondo& f, bool delante) : eng::Node2D("niebla"), f_(f), delante_(delante) {

@@ -32,10 +32,17 @@ public:
     explicit Lamina(eng::Image img);
     int ancho() const { return img_.width(); }
     int alto() const { return img_.height(); }
-    // `luz`: a colour factor per channel (above 1 brightens), its alpha the opacity.
-    void dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz);
+    // The first row from which every row is opaque (the height when none is).
+    int primera_opaca() const { return opaca_; }
+    // `luz`: a colour factor per channel (above 1 brightens), its alpha the opacity. The rows
+    // from `oculto_desde` to `oculto_hasta` (the picture's own, from `pos`) are known to be
+    // covered by what is drawn later: the strips wholly inside are left out.
+    void dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto_desde = NADA, float oculto_hasta = NADA);
+    static constexpr float NADA = 1e30f;
 
 private:
+    // A strip of rows drawn in one go; the picture is cut into strips so that hidden rows can
+    // be left out.
     struct Banda {
         int y0, y1;
         bool binaria;  // every pixel clear or opaque
@@ -56,6 +63,7 @@ private:
 
     eng::Image img_;
     std::vector<Banda> bandas_;
+    int opaca_ = 0;
     std::vector<Version> versiones_;
     uint64_t reloj_ = 0;
 };
@@ -66,6 +74,8 @@ private:
 // dithered fade into the sky is baked into the picture). `luz` is the layer's light.
 class Fondo::Imagen : public eng::Node2D {
 public:
+    // `fondo`: set on a far image, whose rows the middle layer covers are then left out.
+    explicit Imagen(const Fondo* fondo = nullptr) : eng::Node2D("imagen"), fondo_(fondo) {}
     std::shared_ptr<fondo::Lamina> lamina;
     eng::Vec2 tam;
     eng::Color cielo = eng::TRANSPARENT;
@@ -81,6 +91,9 @@ public:
     // The picture with its fills: the copies of the layer outside the view are skipped.
     std::optional<eng::Rect2> cull_rect() const override { return eng::Rect2{0, -ALTO_CIELO, tam.x, tam.y + ALTO_CIELO + ALTO_SUELO}; }
     static constexpr float ALTO_CIELO = 1200, ALTO_SUELO = 900;
+
+private:
+    const Fondo* fondo_;
 };
 
 // One fog texture tinted with the fog colour at the band's alpha; `brillo` brightens it.

@@ -299,6 +299,50 @@ TEST_F(Fondos, UnaLaminaSeVeIgualDirectaQuePorTexturas) {
         }
 }
 
+// What the middle layer covers is not drawn on the far layer: a middle picture 30 rows tall
+// with its first 10 rows clear stands 40 pixels above the view's bottom (top at 290), so with
+// the camera's corner at the origin it covers the far sky (rows 0 to 360 at 0) from row 300
+// down to its ground fill's end at 320 + 900; a pixel of margin each way.
+TEST_F(Fondos, LoQueElMedioTapaDelLejosNoSeDibuja) {
+    eng::Image medio(64, 30);
+    medio.fill_rect({0, 10, 64, 20}, eng::Color(0.3f, 0.5f, 0.2f));
+    medio.set_pixel(5, 9, eng::Color(0.3f, 0.5f, 0.2f));  // a hilltop above the opaque rows
+    ASSERT_TRUE(medio.save_png((raiz_ / "assets/bg/j04_medio.png").string()));
+    Fondo* f = fondo(4);
+    ASSERT_TRUE(f->capa("medio"));
+    auto* lejos = f->capa("lejos")->find_child_as<Fondo::Imagen>("imagen");
+    ASSERT_TRUE(lejos);
+    float desde = fondo::Lamina::NADA, hasta = fondo::Lamina::NADA;
+    f->_tapado_por_medio(*lejos, desde, hasta);
+    EXPECT_FLOAT_EQ(desde, 301.0f);
+    EXPECT_FLOAT_EQ(hasta, 1219.0f);
+    // Without a middle layer nothing is known to be covered.
+    Fondo* sin = fondo(3);
+    ASSERT_FALSE(sin->capa("medio"));
+    desde = hasta = fondo::Lamina::NADA;
+    sin->_tapado_por_medio(*sin->capa("lejos")->find_child_as<Fondo::Imagen>("imagen"), desde, hasta);
+    EXPECT_EQ(desde, fondo::Lamina::NADA);
+}
+
+// A picture leaves out only its strips (16 rows) wholly inside the covered rows.
+TEST_F(Fondos, UnaLaminaDejaFueraLasTirasTapadas) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    fondo::Lamina l(eng::Image(8, 40, eng::Color(1, 1, 1)));
+    struct Caso {
+        float desde, hasta;
+        int primera_sin, ultima_sin;  // rows left showing the frame (none when -1)
+    };
+    const Caso casos[] = {{16, 40, 16, 39}, {10, 35, 16, 31}, {0, 31, 0, 15}, {20, 30, -1, -1}, {-5, 100, 0, 39}};
+    for (const Caso& k : casos) {
+        const eng::Image img = ui_prueba::dibujar(8, 40, [&](eng::Canvas& c) { l.dibujar(c, {0, 0}, eng::WHITE, k.desde, k.hasta); });
+        ASSERT_FALSE(img.empty());
+        for (int y = 0; y < 40; ++y) {
+            const bool sin = y >= k.primera_sin && y <= k.ultima_sin;
+            EXPECT_EQ(img.get_rgba(3, y), sin ? 0x000000ffu : 0xffffffffu) << k.desde << "-" << k.hasta << " fila " << y;
+        }
+    }
+}
+
 // ---- with the level ----
 
 class FondoEnNivel : public nivel_prueba::Escena {
