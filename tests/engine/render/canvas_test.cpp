@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -15,6 +14,9 @@
 
 using namespace eng;
 using render_test::HeadlessTest;
+using render_test::Noise;
+using render_test::noisy_frame;
+using render_test::same_pixels;
 
 namespace {
 
@@ -335,13 +337,7 @@ TEST(RendererLifetime, TexturesOutliveTheirRendererSafely) {
 TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
     constexpr int W = 320, H = 200;
     // A destination with every kind of pixel: random colours and alphas.
-    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
-    uint32_t semilla = 12345;
-    for (uint8_t& b : fondo) {
-        semilla = semilla * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(semilla >> 16);
-    }
-    const Image img = Image::from_rgba(W, H, fondo.data(), fondo.size());
+    const Image img = noisy_frame(12345, W, H);
 
     struct Relleno {
         Rect2 r;
@@ -406,13 +402,7 @@ TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
     SDL_FreeSurface(sup);
 
     ASSERT_EQ(nuestro.width(), W);
-    int distintos = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (std::memcmp(nuestro.data() + (static_cast<size_t>(y) * W + x) * 4,
-                            suyo.data() + (static_cast<size_t>(y) * W + x) * 4, 4) != 0 && distintos++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-    EXPECT_EQ(distintos, 0);
+    EXPECT_TRUE(same_pixels(Image::from_rgba(W, H, suyo.data(), suyo.size()), nuestro));
 }
 
 // Headless map chunks are drawn from their CPU picture with no texture: the result must be the
@@ -420,14 +410,9 @@ TEST_F(CanvasTest, TranslucentFillsMatchTheSoftwareRendererExactly) {
 // cut by the frame's edges and by a clip.
 TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
     constexpr int W = 320, H = 200;
-    uint32_t semilla = 777;
-    auto azar = [&] {
-        semilla = semilla * 1103515245u + 12345u;
-        return static_cast<uint8_t>(semilla >> 16);
-    };
-    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
-    for (uint8_t& b : fondo) b = azar();
-    const Image img_fondo = Image::from_rgba(W, H, fondo.data(), fondo.size());
+    Noise ruido(777);
+    auto azar = [&] { return ruido.next(); };
+    const Image img_fondo = noisy_frame(ruido, W, H);
     // The picture: a third transparent, a third opaque, a third anything.
     constexpr int PW = 90, PH = 70;
     std::vector<uint8_t> dibujo(static_cast<size_t>(PW) * PH * 4);
@@ -460,12 +445,7 @@ TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
         return renderer.capture();
     };
     const Image por_textura = con(false), directa = con(true);
-    int distintos = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (!(por_textura.get_pixel(x, y) == directa.get_pixel(x, y)) && distintos++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << por_textura.get_pixel(x, y).r8() + 0 << "," << por_textura.get_pixel(x, y).a8() + 0 << " / " << directa.get_pixel(x, y).r8() + 0 << "," << directa.get_pixel(x, y).a8() + 0;
-    EXPECT_EQ(distintos, 0);
+    EXPECT_TRUE(same_pixels(por_textura, directa));
 
     // A picture whose texture keeps its CPU copy takes the same way by itself, tinted or not.
     TexturePtr t_copia = Texture::from_image(pic, true);
@@ -483,10 +463,7 @@ TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
             return renderer.capture();
         };
         const Image sdl = con_tinte(t_pic), nuestra = con_tinte(t_copia);
-        int malos = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) malos += !(sdl.get_pixel(x, y) == nuestra.get_pixel(x, y));
-        EXPECT_EQ(malos, 0) << "tint " << tinte.r << " " << tinte.g << " " << tinte.b << " " << tinte.a;
+        EXPECT_TRUE(same_pixels(sdl, nuestra)) << "tint " << tinte.r << " " << tinte.g << " " << tinte.b << " " << tinte.a;
     }
 
     // What only a texture can do is refused, and nothing is drawn.
@@ -503,14 +480,9 @@ TEST_F(CanvasTest, PicturesDrawnDirectlyMatchTheirTextureExactly) {
 // the frame's alpha kept), over a frame of every colour, cut by the edges and by a clip.
 TEST_F(CanvasTest, PicturesAddedDirectlyMatchTheAdditiveBlitExactly) {
     constexpr int W = 320, H = 200;
-    uint32_t semilla = 4242;
-    auto azar = [&] {
-        semilla = semilla * 1103515245u + 12345u;
-        return static_cast<uint8_t>(semilla >> 16);
-    };
-    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
-    for (uint8_t& b : fondo) b = azar();
-    TexturePtr t_fondo = Texture::from_image(Image::from_rgba(W, H, fondo.data(), fondo.size()));
+    Noise ruido(4242);
+    auto azar = [&] { return ruido.next(); };
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
     constexpr int PW = 75, PH = 50;  // not a multiple of four: the row's tail goes pixel by pixel
     std::vector<uint8_t> dibujo(static_cast<size_t>(PW) * PH * 4);
     for (size_t i = 0; i < dibujo.size(); i += 4) {
@@ -547,13 +519,7 @@ TEST_F(CanvasTest, PicturesAddedDirectlyMatchTheAdditiveBlitExactly) {
         return renderer.capture();
     };
     const Image sdl = con(false), directa = con(true);
-    int distintos = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (sdl.get_rgba(x, y) != directa.get_rgba(x, y) && distintos++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << sdl.get_rgba(x, y) << " / "
-                              << directa.get_rgba(x, y);
-    EXPECT_EQ(distintos, 0);
+    EXPECT_TRUE(same_pixels(sdl, directa));
 
     // What only a texture can do is refused, and nothing is drawn.
     c().set_blend(BlendMode::Add);
@@ -568,13 +534,9 @@ TEST_F(CanvasTest, PicturesAddedDirectlyMatchTheAdditiveBlitExactly) {
 // channel: a flat ambient over a frame of every colour gives round(p * ambient / 255) exactly.
 TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {
     constexpr int W = 320, H = 200;
-    std::vector<uint8_t> px(static_cast<size_t>(W) * H * 4);
-    uint32_t semilla = 99;
-    for (size_t i = 0; i < px.size(); ++i) {
-        semilla = semilla * 1103515245u + 12345u;
-        px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(semilla >> 16);
-    }
-    TexturePtr t = Texture::from_image(Image::from_rgba(W, H, px.data(), px.size()));
+    const Image marco = noisy_frame(99, W, H, true);
+    const uint8_t* px = marco.data();
+    TexturePtr t = Texture::from_image(marco);
     ASSERT_TRUE(t);
     const Color ambiente = Color::bytes(37, 128, 250);
     renderer.begin_frame(BLACK);
@@ -602,14 +564,9 @@ TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {
 // surface taken away.
 TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
     constexpr int W = 320, H = 200;
-    uint32_t semilla = 4242;
-    auto azar = [&] {
-        semilla = semilla * 1103515245u + 12345u;
-        return static_cast<uint8_t>(semilla >> 16);
-    };
-    std::vector<uint8_t> fondo(static_cast<size_t>(W) * H * 4);
-    for (uint8_t& b : fondo) b = azar();
-    TexturePtr t_fondo = Texture::from_image(Image::from_rgba(W, H, fondo.data(), fondo.size()));
+    Noise ruido(4242);
+    auto azar = [&] { return ruido.next(); };
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
     // A picture of transparent, opaque and translucent pixels, and an opaque one.
     constexpr int PW = 37, PH = 29;
     std::vector<uint8_t> mixto(static_cast<size_t>(PW) * PH * 4), opaco(mixto.size());
@@ -687,11 +644,6 @@ TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
             return renderer.capture();
         };
         const Image sdl = dibujar(false), nuestra = dibujar(true);
-        int malos = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (!(sdl.get_pixel(x, y) == nuestra.get_pixel(x, y)) && malos++ < 3)
-                    ADD_FAILURE() << k.que << ": pixel " << x << "," << y;
-        EXPECT_EQ(malos, 0) << k.que;
+        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
     }
 }

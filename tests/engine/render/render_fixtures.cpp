@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
+#include <sstream>
+#include <vector>
 
 namespace render_test {
 
@@ -45,6 +48,37 @@ Image light_image(int size) {
 
 ::testing::AssertionResult matches_golden(const Image& got, const std::string& name, int tolerance, int max_bad) {
     return golden::comparar(got, std::string(EVA_TEST_DIR) + "/engine/render/golden", name, tolerance, max_bad);
+}
+
+Image noisy_frame(Noise& noise, int w, int h, bool opaque) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        const uint8_t b = noise.next();
+        px[i] = opaque && i % 4 == 3 ? 255 : b;
+    }
+    return Image::from_rgba(w, h, px.data(), px.size());
+}
+
+Image noisy_frame(uint32_t seed, int w, int h, bool opaque) {
+    Noise noise(seed);
+    return noisy_frame(noise, w, h, opaque);
+}
+
+::testing::AssertionResult same_pixels(const Image& expected, const Image& got, int shown) {
+    if (expected.width() != got.width() || expected.height() != got.height())
+        return ::testing::AssertionFailure() << "sizes differ: " << expected.width() << "x" << expected.height()
+                                             << " / " << got.width() << "x" << got.height();
+    int differ = 0;
+    std::ostringstream first;
+    first << std::hex;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const uint32_t a = expected.get_rgba(x, y), b = got.get_rgba(x, y);
+            if (a != b && differ++ < shown)
+                first << "\n  pixel " << std::dec << x << "," << y << ": " << std::hex << a << " / " << b;
+        }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ (expected / got):" << first.str();
 }
 
 TempDir::TempDir() {

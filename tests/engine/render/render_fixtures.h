@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/render/image.h"
@@ -32,6 +33,30 @@ eng::Image light_image(int size);
 // in the build folder.
 ::testing::AssertionResult matches_golden(const eng::Image& got, const std::string& name, int tolerance = 24,
                                           int max_bad = 8);
+
+// The exactness tests' noise: a linear congruential generator (the classic rand() constants),
+// so that every run and every machine draws the same bytes and a failure shows up again.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    uint8_t next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state_ >> 16);
+    }
+
+private:
+    uint32_t state_;
+};
+
+// A w x h frame of noise, every byte (alphas too) the next one from `noise`. An opaque frame
+// still draws its alpha bytes, then sets them to 255, so that what follows from the same noise
+// is the same either way.
+eng::Image noisy_frame(Noise& noise, int w, int h, bool opaque = false);
+eng::Image noisy_frame(uint32_t seed, int w, int h, bool opaque = false);
+
+// Whether two pictures hold the same pixels to the bit. On failure it names the first
+// `shown` differing pixels (place and both 0xRRGGBBAA values) and how many differ.
+::testing::AssertionResult same_pixels(const eng::Image& expected, const eng::Image& got, int shown = 5);
 
 class TempDir {
 public:
