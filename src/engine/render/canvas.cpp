@@ -158,6 +158,7 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> pts) {
 // ---- state ----
 
 void Canvas::set_clip(std::optional<Rect2> target_rect) {
+    clip_ = target_rect;
     clip_out_ = false;
     clip_on_ = false;
     if (!r_) return;

@@ -49,6 +49,8 @@ public:
     bool flat() const { return flat_; }
     // Clip rectangle in target pixels; nullopt draws everywhere.
     void set_clip(std::optional<Rect2> target_rect);
+    // The clip rectangle last set (nullopt: none), so that a drawing may narrow it and put it back.
+    const std::optional<Rect2>& clip() const { return clip_; }
     // Headless frames are drawn straight onto a plain surface, whose top-left w x h pixels are
     // the frame: the renderer hands it over so that translucent fills (fade veils, full-screen
     // tints) run as one vector pass over its rows instead of the software renderer's
@@ -105,6 +107,7 @@ private:
     Color mod_ = WHITE;
     BlendMode blend_ = BlendMode::Normal;
     bool flat_ = false;
+    std::optional<Rect2> clip_;
     bool clip_out_ = false;  // the clip rectangle is empty: nothing shows
     bool clip_on_ = false;   // the last clip rectangle given to SDL, when there is one
     int clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;

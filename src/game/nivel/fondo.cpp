@@ -12,6 +12,8 @@
 #include "engine/util/log.h"
 #include "nivel/fondo_arte.h"
 #include "nivel/fondo_dibujo.h"
+#include "nivel/mapa.h"
+#include "nivel/mapa_dibujo.h"
 #include "nivel/nivel.h"
 #include "nucleo/g.h"
 #include "nucleo/pantallas.h"
@@ -186,7 +188,7 @@ Fondo::Imagen* Fondo::_poner_imagen(eng::ParallaxLayer* capa, const std::shared_
     const float w = static_cast<float>(lam->ancho()), h = static_cast<float>(lam->alto());
     capa->repeat_size = {w, 0};
     capa->scroll_offset = {0, static_cast<float>(vista_.y - h - elev + capa->scroll_scale.y * cam_baja_)};
-    auto* im = capa->make_child<Imagen>(capa->scroll_scale == FACTOR_LEJOS ? this : nullptr);
+    auto* im = capa->make_child<Imagen>(*this, capa->scroll_scale == FACTOR_LEJOS);
     im->lamina = lam;
     im->tam = {w, h};
     im->cielo = cielo;
@@ -274,6 +276,67 @@ void Fondo::_tapado_por_medio(const Imagen& lejos, float& desde, float& hasta) c
     // A pixel of margin on each side: both are rounded to whole pixels when drawn.
     desde = dy + static_cast<float>(opaca) + 1.0f;
     hasta = dy + im->tam.y + Imagen::ALTO_SUELO - 1.0f;
+}
+
+// ------------------------------------------------------------------ what the map covers
+
+namespace {
+
+// An item's place in the drawing order as the drawer works it out: its z added up its parents
+// while relative. False when it is not drawn into the world's canvas (hidden, being freed, on
+// another canvas) or, with `entero`, not drawn whole, opaque and where its global transform
+// says (faded, clipped, inside a parallax layer).
+bool orden_en_mundo(const eng::Node2D& n, bool entero, int& z) {
+    z = 0;
+    bool sumando = true;
+    if (entero && n.self_modulate.a < 1.0f) return false;
+    for (const eng::Node* p = &n; p; p = p->parent()) {
+        if (p->is_queued_for_deletion()) return false;
+        const eng::DrawKind k = p->draw_kind();
+        if (k == eng::DrawKind::Plain) continue;
+        if (k != eng::DrawKind::Item && (entero || k != eng::DrawKind::Parallax)) return false;
+        const auto* p2 = static_cast<const eng::Node2D*>(p);
+        if (!p2->visible) return false;
+        if (entero && (p2->modulate.a < 1.0f || p2->clip)) return false;
+        if (sumando) z += p2->z_index;
+        sumando = sumando && p2->z_as_relative;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Fondo::_tapado_por_mapa(const eng::Node2D& item, std::vector<std::pair<int, int>>& filas) const {
+    filas.clear();
+    Nivel* n = _nivel();
+    const Mapa* m = n ? n->_mapa.get() : nullptr;
+    if (!m || !m->is_inside_tree() || m->trozos().empty()) return;
+    // The map's chunks (plain children of plain blocks) draw at the map's place in the order; they
+    // must come later than the item, in the same pass of the light.
+    const TrozoMapa* trozo = m->trozos().front();
+    int z_mapa = 0, z_item = 0;
+    if (!trozo || !orden_en_mundo(*trozo, true, z_mapa)) return;
+    if (!orden_en_mundo(item, false, z_item) || z_mapa <= z_item || trozo->unshaded != item.unshaded) return;
+    // The map placed as the drawer places the world: a whole-pixel move, each picture's corner
+    // then rounded to a pixel, so a world row lands at its own row plus the floor or the ceiling
+    // of the move.
+    const eng::Vec2 v = eng::Display::get().logical_size();
+    eng::Camera2D* cam = eng::Camera2D::current();
+    const eng::Transform2D xf = (cam ? cam->view_transform(v) : eng::Transform2D{}) * m->global_transform();
+    if (!(xf.x == eng::Vec2{1, 0}) || !(xf.y == eng::Vec2{0, 1})) return;
+    const double tx = xf.origin.x, ty = xf.origin.y;
+    if (std::fabs(tx) > 1e7 || std::fabs(ty) > 1e7) return;
+    const int bajo_x = static_cast<int>(std::floor(tx)), alto_x = static_cast<int>(std::ceil(tx));
+    const int bajo_y = static_cast<int>(std::floor(ty)), alto_y = static_cast<int>(std::ceil(ty));
+    const int vw = static_cast<int>(v.x), vh = static_cast<int>(v.y);
+    // Every screen column must be covered whichever way the move rounds.
+    m->filas_opacas(-alto_x, vw - bajo_x, -alto_y, vh - bajo_y, filas);
+    size_t k = 0;
+    for (const auto& [desde, hasta] : filas) {
+        const int a = std::max(desde + alto_y, 0), b = std::min(hasta + bajo_y, vh);
+        if (a < b) filas[k++] = {a, b};
+    }
+    filas.resize(k);
 }
 
 // ------------------------------------------------------------------ light

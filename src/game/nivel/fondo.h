@@ -163,6 +163,10 @@ public:
     // later, covers whole this frame: its opaque rows and its ground fill, across the view.
     // Left alone when nothing is known to be covered.
     void _tapado_por_medio(const Imagen& lejos, float& desde, float& hasta) const;
+    // The screen rows that the room's map, drawn later than `item`, paints opaque wall to wall
+    // this frame (into `filas`, emptied first): ordered ranges [desde, hasta) within the view.
+    // Empty when nothing is known to be covered.
+    void _tapado_por_mapa(const eng::Node2D& item, std::vector<std::pair<int, int>>& filas) const;
 
 protected:
     void _process(double delta) override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/display.h"
+
 namespace fondo {
 
 namespace {
@@ -201,16 +203,56 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto
 
 using namespace fondo;
 
+namespace {
+
+// Runs `dibujo` once for each band of screen rows that the map, drawn later, leaves showing,
+// clipped to that band, so the rows its solid ground paints over are never drawn; once,
+// untouched, when it covers nothing. The clip of the item is kept and put back.
+template <class F>
+void fuera_del_mapa(eng::Canvas& c, const Fondo& f, const eng::Node2D& item, F&& dibujo) {
+    thread_local std::vector<std::pair<int, int>> tapadas;
+    f._tapado_por_mapa(item, tapadas);
+    if (tapadas.empty()) {
+        dibujo();
+        return;
+    }
+    const std::optional<eng::Rect2> antes = c.clip();
+    const eng::Vec2 v = eng::Display::get().logical_size();
+    int desde = 0;
+    auto banda = [&](int y0, int y1) {
+        if (y1 <= y0) return;
+        eng::Rect2 r{0, static_cast<float>(y0), v.x, static_cast<float>(y1 - y0)};
+        if (antes) {
+            if (!r.intersects(*antes)) return;
+            r = r.intersection(*antes);
+        }
+        c.set_clip(r);
+        dibujo();
+    };
+    for (const auto& [a, b] : tapadas) {
+        banda(desde, a);
+        desde = b;
+    }
+    banda(desde, static_cast<int>(v.y));
+    c.set_clip(antes);
+}
+
+}  // namespace
+
 void Fondo::Imagen::_draw(eng::Canvas& c) {
     float desde = Lamina::NADA, hasta = Lamina::NADA;
-    if (fondo_) fondo_->_tapado_por_medio(*this, desde, hasta);
-    if (cielo.a > 0) rect_con_luz(c, {0, -ALTO_CIELO, tam.x, ALTO_CIELO}, cielo, luz);
-    if (lamina) lamina->dibujar(c, {0, 0}, luz, desde, hasta);
-    if (suelo.a > 0) {
-        // The ground fill down to where the middle layer's cover starts, when it covers the rest.
-        const float fin = hasta >= tam.y + ALTO_SUELO ? std::clamp(desde, tam.y, tam.y + ALTO_SUELO) : tam.y + ALTO_SUELO;
-        if (fin > tam.y) rect_con_luz(c, {0, tam.y, tam.x, fin - tam.y}, suelo, luz);
-    }
+    if (lejos_) fondo_._tapado_por_medio(*this, desde, hasta);
+    auto dibujo = [&] {
+        if (cielo.a > 0) rect_con_luz(c, {0, -ALTO_CIELO, tam.x, ALTO_CIELO}, cielo, luz);
+        if (lamina) lamina->dibujar(c, {0, 0}, luz, desde, hasta);
+        if (suelo.a > 0) {
+            // The ground fill down to where the middle layer's cover starts, when it covers the rest.
+            const float fin =
+                hasta >= tam.y + ALTO_SUELO ? std::clamp(desde, tam.y, tam.y + ALTO_SUELO) : tam.y + ALTO_SUELO;
+            if (fin > tam.y) rect_con_luz(c, {0, tam.y, tam.x, fin - tam.y}, suelo, luz);
+        }
+    };
+    fuera_del_mapa(c, fondo_, *this, dibujo);
 }
 
 Fondo::Niebla::Niebla(const Fondo& f, bool delante) : eng::Node2D("niebla"), f_(f), delante_(delante) {
@@ -222,7 +264,10 @@ void Fondo::Niebla::_draw(eng::Canvas& c) {
     const float k = static_cast<float>(brillo);
     eng::Color luz{color.r * k, color.g * k, color.b * k, color.a};
     if (delante_) luz = luz * f_._ambiente().with_alpha(1.0f);
-    if (lamina) lamina->dibujar(c, {0, 0}, luz);
+    if (!lamina) return;
+    // The back band lies behind the map; the front one over everything.
+    if (delante_) lamina->dibujar(c, {0, 0}, luz);
+    else fuera_del_mapa(c, f_, *this, [&] { lamina->dibujar(c, {0, 0}, luz); });
 }
 
 Fondo::Brillo::Brillo(const Fondo& f) : eng::Node2D("brillo"), f_(f) {

@@ -74,8 +74,9 @@ private:
 // dithered fade into the sky is baked into the picture). `luz` is the layer's light.
 class Fondo::Imagen : public eng::Node2D {
 public:
-    // `fondo`: set on a far image, whose rows the middle layer covers are then left out.
-    explicit Imagen(const Fondo* fondo = nullptr) : eng::Node2D("imagen"), fondo_(fondo) {}
+    // `lejos`: a far image, whose rows the middle layer covers are left out. Every image leaves
+    // out the rows the room's map covers.
+    Imagen(const Fondo& fondo, bool lejos) : eng::Node2D("imagen"), fondo_(fondo), lejos_(lejos) {}
     std::shared_ptr<fondo::Lamina> lamina;
     eng::Vec2 tam;
     eng::Color cielo = eng::TRANSPARENT;
@@ -93,7 +94,8 @@ public:
     static constexpr float ALTO_CIELO = 1200, ALTO_SUELO = 900;
 
 private:
-    const Fondo* fondo_;
+    const Fondo& fondo_;
+    bool lejos_;
 };
 
 // One fog texture tinted with the fog colour at the band's alpha; `brillo` brightens it.

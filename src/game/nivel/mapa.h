@@ -9,6 +9,7 @@
 // enters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -196,6 +197,11 @@ public:
     const std::vector<TrozoMapa*>& frentes() const { return frentes_; }
     int fase_liquido() const { return fase_; }
     bool hay_atlas() const { return atlas_ != nullptr; }
+    // The world pixel rows of [y0, y1) that the back chunks paint opaque in every column of
+    // [x0, x1), as ordered ranges [desde, hasta) that neither touch nor overlap (into `filas`,
+    // emptied first). Worked out from the cells and the rows of their tiles that are opaque
+    // wall to wall, so that what is drawn behind the map can leave those rows out.
+    void filas_opacas(int x0, int x1, int y0, int y1, std::vector<std::pair<int, int>>& filas) const;
     // The tile hash of a cell: picks tile variants so a room always looks the same.
     static int64_t hash_celda(int x, int y);
 
@@ -231,6 +237,8 @@ private:
     std::vector<TrozoMapa*> con_textura_;  // chunks that uploaded a texture, until let go
     int trozos_x_ = 0;
     eng::TexturePtr atlas_;
+    // Per tile, its rows (bit r for row r) opaque across the whole tile; flat tiles are opaque.
+    std::array<uint32_t, 16> filas_tile_{};
     bool oscuro_ = false;
     bool lados_llenos_ = false;
     int fase_ = 0;

@@ -302,30 +302,59 @@ private:
         }
     }
 
+    // The tile of a ground cell: grass on top, a ceiling underneath, deep ground far from air.
+    static int tile_suelo(const Mapa& m, Celda c, int64_t h) {
+        if (!cubre(m, c.x, c.y - 1)) return h % 2 == 0 ? Mapa::TI_SUELO_B : Mapa::TI_SUELO_A;
+        if (!cubre(m, c.x, c.y + 1)) return Mapa::TI_TECHO;
+        if (m.profundidad(c) >= 4) return Mapa::TI_PROFUNDO;
+        return h % 3 == 0 ? Mapa::TI_RELLENO_B : Mapa::TI_RELLENO_A;
+    }
+
     static void suelo(const Mapa& m, Pintor& p, const eng::Image* atlas, Celda c, int64_t h) {
-        const bool abierto_arriba = !cubre(m, c.x, c.y - 1);
         const bool abierto_abajo = !cubre(m, c.x, c.y + 1);
-        if (abierto_arriba) {
-            tile(p, atlas, h % 2 == 0 ? Mapa::TI_SUELO_B : Mapa::TI_SUELO_A);
-            if (!atlas) {
-                p.rect(0, 0, T, 6, Mapa::COL_PASTO);
-                p.rect(0, 6, T, 1, Mapa::COL_PASTO.darkened(0.45f));
-                p.rect(static_cast<int>(h % 23 + 2), static_cast<int>(14 + h % 9), 3, 2, Mapa::COL_SUELO.darkened(0.25f));
-            }
-        } else if (abierto_abajo) {
-            tile(p, atlas, Mapa::TI_TECHO);
-        } else if (m.profundidad(c) >= 4) {
-            tile(p, atlas, Mapa::TI_PROFUNDO);
-        } else {
-            tile(p, atlas, h % 3 == 0 ? Mapa::TI_RELLENO_B : Mapa::TI_RELLENO_A);
-            if (!atlas)
-                p.rect(static_cast<int>(h % 19 + 4), static_cast<int>(h % 17 + 6), 4, 2, Mapa::COL_RELLENO.darkened(0.3f));
+        const int i = tile_suelo(m, c, h);
+        tile(p, atlas, i);
+        if (!atlas && (i == Mapa::TI_SUELO_A || i == Mapa::TI_SUELO_B)) {
+            p.rect(0, 0, T, 6, Mapa::COL_PASTO);
+            p.rect(0, 6, T, 1, Mapa::COL_PASTO.darkened(0.45f));
+            p.rect(static_cast<int>(h % 23 + 2), static_cast<int>(14 + h % 9), 3, 2, Mapa::COL_SUELO.darkened(0.25f));
+        } else if (!atlas && (i == Mapa::TI_RELLENO_A || i == Mapa::TI_RELLENO_B)) {
+            p.rect(static_cast<int>(h % 19 + 4), static_cast<int>(h % 17 + 6), 4, 2, Mapa::COL_RELLENO.darkened(0.3f));
         }
         if (abierto_abajo) p.rect(0, T - 3, T, 3, Mapa::COL_BORDE);
         if (!cubre(m, c.x - 1, c.y)) p.rect(0, 0, 2, T, Mapa::COL_BORDE);
         if (!cubre(m, c.x + 1, c.y)) p.rect(T - 2, 0, 2, T, Mapa::COL_BORDE);
     }
 
+public:
+    // The rows of cell (x, y) as its chunk paints it (bit r for row r) that come out opaque
+    // across the cell: the opaque rows of its tiles, since the edges, cracks and details painted
+    // over an opaque pixel leave it opaque. Margin cells count as the chunks paint them; the
+    // liquid is a front node and counts for nothing here.
+    static uint32_t filas_opacas(const Mapa& m, int x, int y) {
+        const auto& f = m.filas_tile_;
+        if (!m.dentro(x, y)) {
+            const bool al_lado = x < 0 || x >= m.ancho;
+            if (x < -Mapa::SOBRA || x >= m.ancho + Mapa::SOBRA || y >= m.alto + Mapa::SOBRA) return 0;
+            // Above the room only the solid sides of a narrow room are painted.
+            if (y < 0) return al_lado && m.lados_llenos_ && y >= -Mapa::SOBRA_ARRIBA ? f[Mapa::TI_PROFUNDO] : 0;
+            const bool lado_solido = al_lado && m.lados_llenos_;
+            const bool bajo_suelo = m.codigo(std::clamp(x, 0, m.ancho - 1), std::min(y, m.alto - 1)) == Mapa::C_SOLIDO;
+            return lado_solido || bajo_suelo ? f[Mapa::TI_PROFUNDO] : 0;
+        }
+        const Celda c{x, y};
+        const int64_t h = Mapa::hash_celda(x, y);
+        uint32_t r = 0;
+        if (m.en_pared(c)) r |= f[h % 5 == 0 ? Mapa::TI_PARED_B : Mapa::TI_PARED_A];
+        switch (m.codigo(x, y)) {
+            case Mapa::C_SOLIDO: r |= f[static_cast<size_t>(tile_suelo(m, c, h))]; break;
+            case Mapa::C_BLOQUE: r |= f[Mapa::TI_BLOQUE]; break;
+            default: break;
+        }
+        return r;
+    }
+
+private:
     static void bloque(const Mapa& m, Pintor& p, const eng::Image* atlas, Celda c) {
         tile(p, atlas, Mapa::TI_BLOQUE);
         if (!atlas) {
@@ -374,6 +403,8 @@ int64_t Mapa::hash_celda(int x, int y) {
 
 void Mapa::_cargar_atlas() {
     atlas_.reset();
+    // Without an atlas every tile is a flat opaque square.
+    filas_tile_.fill(~uint32_t{0});
     if (!eng::files::is_plain_name(tema)) {
         if (!tema.empty()) eng::warnf("mapa: tema '%s' no es un nombre de recurso; se dibuja sin atlas", tema.c_str());
         return;
@@ -386,6 +417,37 @@ void Mapa::_cargar_atlas() {
         return;
     }
     atlas_ = std::move(t);
+    const eng::Image& img = *atlas_->image();
+    for (int i = 0; i < 16; ++i) {
+        uint32_t filas = 0;
+        for (int y = 0; y < T; ++y) {
+            const uint8_t* p = img.data() + (static_cast<size_t>((i / 8) * T + y) * img.width() + (i % 8) * T) * 4;
+            bool llena = true;
+            for (int x = 0; x < T && llena; ++x) llena = p[4 * x + 3] == 255;
+            if (llena) filas |= uint32_t{1} << y;
+        }
+        filas_tile_[static_cast<size_t>(i)] = filas;
+    }
+}
+
+void Mapa::filas_opacas(int x0, int x1, int y0, int y1, std::vector<std::pair<int, int>>& filas) const {
+    filas.clear();
+    if (ancho == 0 || alto == 0 || x1 <= x0 || y1 <= y0) return;
+    auto celda_de = [](int px) { return px >= 0 ? px / T : -((-px + T - 1) / T); };
+    const int cx0 = celda_de(x0), cx1 = celda_de(x1 - 1);
+    // Nothing is painted past the margins: a view reaching beyond them is never covered.
+    if (cx0 < -SOBRA || cx1 >= ancho + SOBRA) return;
+    for (int cy = celda_de(y0); cy <= celda_de(y1 - 1); ++cy) {
+        uint32_t llenas = ~uint32_t{0};
+        for (int cx = cx0; cx <= cx1 && llenas; ++cx) llenas &= DibujoMapa::filas_opacas(*this, cx, cy);
+        for (int r = 0; r < T; ++r) {
+            if (!(llenas >> r & 1u)) continue;
+            const int y = cy * T + r;
+            if (y < y0 || y >= y1) continue;
+            if (!filas.empty() && filas.back().second == y) ++filas.back().second;
+            else filas.emplace_back(y, y + 1);
+        }
+    }
 }
 
 void Mapa::_crear_dibujo() {

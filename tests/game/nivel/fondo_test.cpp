@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ayuda_nivel.h"
 #include "comun/pasos.h"
+#include "engine/core/camera2d.h"
+#include "engine/core/canvas_drawer.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/display.h"
 #include "engine/util/files.h"
+#include "engine/util/log.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nivel/fondo.h"
 #include "nivel/fondo_dibujo.h"
+#include "nivel/mapa.h"
 #include "nucleo/g.h"
 #include "nucleo/jornadas.h"
 
@@ -388,6 +393,131 @@ TEST_F(FondoEnNivel, UnaReconstruccionEnMedioDelRayoDevuelveElAmbiente) {
     EXPECT_EQ(f->vista(), eng::Vec2(800, 360));
     EXPECT_EQ(nivel_->_ambiente->color, antes);
     EXPECT_DOUBLE_EQ(f->rayo_cercano(), 0.0);
+}
+
+// ---- what the map covers ----
+
+// The day's own pictures (the game's assets) behind a room of our own: the background leaves
+// out the screen rows the map's ground paints over, and the frame must come out the very one
+// drawn whole, headless straight onto the frame and through textures alike.
+class FondoTrasMapa : public nivel_prueba::Escena {
+protected:
+    void SetUp() override {
+        Escena::SetUp();
+        componentes::registrar(comp::FONDO, [] { return std::make_unique<Fondo>(); });
+        eng::Display::get().set_logical_size({640, 360});
+        Fondo::vaciar_caches();
+        raiz_ = fs::temp_directory_path() / ("fondo_mapa_" + std::to_string(::getpid()));
+        fs::create_directories(raiz_ / "data" / "niveles");
+        fs::copy_file(nivel_prueba::FIX + "/data/textos.json", raiz_ / "data/textos.json");
+        fs::create_directory_symlink(fs::absolute(raiz_antes_ + "/assets"), raiz_ / "assets");
+        eng::files::set_resource_root(raiz_.string());
+    }
+    void TearDown() override {
+        if (nivel_) arbol_->root()->remove_child(nivel_).reset();
+        nivel_ = nullptr;
+        Fondo::vaciar_caches();
+        Escena::TearDown();
+        std::error_code e;
+        fs::remove_all(raiz_, e);
+    }
+    // Opens day `dia`'s level holding one room of these rows.
+    Fondo* abrir_sala(int dia, const std::vector<std::string>& filas) {
+        if (nivel_) arbol_->root()->remove_child(nivel_).reset();
+        {
+            std::ofstream f(raiz_ / "data/niveles" / eng::strf("j%02d.txt", dia));
+            f << "@sala prueba\n";
+            for (const std::string& r : filas) f << r << "\n";
+            f << "@fin\n";
+        }
+        G.jornada = dia;
+        G.sala = 0;
+        abrir();
+        // Past the room's opening fade.
+        cuadros(30);
+        EXPECT_EQ(nivel_->opacidad_telon(), 0.0);
+        return dynamic_cast<Fondo*>(nivel_->fondo());
+    }
+    eng::Image foto(bool directa) {
+        eng::CanvasDrawer dibujante;
+        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) {
+            if (!directa) c.set_direct_surface(nullptr, 0, 0);
+            dibujante.draw(*arbol_, c, {640, 360}, nullptr);
+        });
+    }
+    fs::path raiz_;
+};
+
+TEST_F(FondoTrasMapa, LoQueTapaElSueloNoCambiaLaImagen) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    ASSERT_TRUE(fs::exists(raiz_ / "assets/bg/j06_lejos.png"));
+    auto fila = [](int n, char c) { return std::string(n, c); };
+    // 60 x 14 cells, ground in the last three rows (its top at 352); the same 12 cells wide
+    // (narrower than the view, solid margins beside it); and one with a hole in its top ground row.
+    std::vector<std::string> ancha(11, fila(60, '.'));
+    ancha[10][3] = 'P';
+    for (int i = 0; i < 3; ++i) ancha.push_back(fila(60, '#'));
+    std::vector<std::string> angosta;
+    for (const std::string& f : ancha) angosta.push_back(f.substr(0, 12));
+    std::vector<std::string> hueco = ancha;
+    hueco[11].replace(20, 3, "...");
+    struct Caso {
+        const char* nombre;
+        int dia;
+        const std::vector<std::string>* sala;
+        eng::Vec2 esquina;  // the view's top-left world corner
+        int rayo;           // 0 none, 1 a far flash, 2 a near strike
+        bool tapa;          // the map covers some rows
+    };
+    const Caso casos[] = {
+        {"tormenta", 6, &ancha, {200, 88}, 0, true},
+        {"tormenta, relámpago", 6, &ancha, {200, 88}, 1, true},
+        {"tormenta, rayo cercano", 6, &ancha, {200, 88}, 2, true},
+        {"el suelo asoma 40 px abajo", 6, &ancha, {200, 32}, 0, true},
+        {"entre dos celdas", 6, &ancha, {713.37f, 61.5f}, 0, true},
+        {"entre dos celdas, relámpago", 6, &ancha, {713.5f, 60.63f}, 1, true},
+        {"niebla", 2, &ancha, {200, 88}, 0, true},
+        {"niebla entre dos celdas", 2, &ancha, {1000.5f, 70.25f}, 0, true},
+        {"sala angosta", 6, &angosta, {-128, 88}, 0, true},
+        {"sala angosta, vista más allá del margen", 6, &angosta, {-200.5f, 88}, 0, false},
+        {"suelo con hueco", 6, &hueco, {200, 88}, 0, true},
+        {"niebla, suelo con hueco", 2, &hueco, {300.5f, 88}, 0, true},
+        {"sin suelo a la vista", 6, &ancha, {200, -200}, 0, false},
+    };
+    for (const Caso& k : casos) {
+        Fondo* f = abrir_sala(k.dia, *k.sala);
+        ASSERT_TRUE(f) << k.nombre;
+        if (k.rayo) {
+            f->relampago(k.rayo == 2);
+            cuadros(1);
+        }
+        Mapa* m = nivel_->mapa();
+        ASSERT_TRUE(m && nivel_->camara);
+        nivel_->camara->position = k.esquina + eng::Vec2{320, 180};
+        nivel_->camara->offset = {};
+        auto* medio = f->capa("medio")->find_child_as<Fondo::Imagen>("imagen");
+        ASSERT_TRUE(medio);
+        std::vector<std::pair<int, int>> filas;
+        f->_tapado_por_mapa(*medio, filas);
+        EXPECT_EQ(!filas.empty(), k.tapa) << k.nombre;
+        const eng::Image directa = foto(true), texturas = foto(false);
+        // The reference: a clip on the map (one that cuts nothing) leaves the background
+        // nothing it may count on, so it is drawn whole.
+        m->clip = eng::Rect2{-1e5f, -1e5f, 2e5f, 2e5f};
+        f->_tapado_por_mapa(*medio, filas);
+        EXPECT_TRUE(filas.empty()) << k.nombre;
+        const eng::Image entera = foto(true), entera_texturas = foto(false);
+        m->clip.reset();
+        ASSERT_FALSE(directa.empty());
+        int malos = 0, malos_texturas = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                malos += directa.get_rgba(x, y) != entera.get_rgba(x, y);
+                malos_texturas += texturas.get_rgba(x, y) != entera_texturas.get_rgba(x, y);
+            }
+        EXPECT_EQ(malos, 0) << k.nombre;
+        EXPECT_EQ(malos_texturas, 0) << k.nombre;
+    }
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ struct Atlas {
         for (int i = 0; i < 16; ++i) img.fill_rect({(i % 8) * T, (i / 8) * T, T, T}, color_tile(i));
         EXPECT_TRUE(img.save_png((raiz / "assets/tiles/prueba.png").string()));
         EXPECT_TRUE(img.sub_image({0, 0, 128, 64}).save_png((raiz / "assets/tiles/chico.png").string()));
+        // "hierba": the grass tiles clear in their top 6 rows, the ceiling in its bottom 4, and
+        // the block with one clear pixel in its row 10.
+        for (int i : {Mapa::TI_SUELO_A, Mapa::TI_SUELO_B}) img.fill_rect({(i % 8) * T, (i / 8) * T, T, 6}, eng::TRANSPARENT);
+        img.fill_rect({(Mapa::TI_TECHO % 8) * T, (Mapa::TI_TECHO / 8) * T + T - 4, T, 4}, eng::TRANSPARENT);
+        img.set_pixel((Mapa::TI_BLOQUE % 8) * T + 20, 10, eng::TRANSPARENT);
+        EXPECT_TRUE(img.save_png((raiz / "assets/tiles/hierba.png").string()));
         raiz_antes = eng::files::resource_root();
         eng::files::set_resource_root(raiz.string());
         G.reiniciar();
@@ -370,4 +376,91 @@ TEST_F(MapaDibujo, HeadlessFrameDrawsGroundAndLiquidOverActors) {
         EXPECT_GT(img.get_pixel(18 * T + 16, 7 * T + 16).r, 0.2f) << tema << ": the exit glows";
         EXPECT_TRUE(igual(img.get_pixel(300, 100), eng::BLACK, 2)) << "air";
     }
+}
+
+// The rows the back chunks paint opaque across a span of columns, worked out from the cells: on
+// the "hierba" atlas the grass covers its rows 6 to 31, the ceiling its rows 0 to 27; holes,
+// blocks (and their breaking), margins beside and below the room, and a span reaching past the
+// margins. A wide room of 30 x 5: air, air, ground, ground with a hole at column 10 and a
+// block at 12, ground; its bottom margin (rows 5 to 9) is deep ground.
+TEST_F(MapaDibujo, OpaqueRowsFromTheCells) {
+    using Filas = std::vector<std::pair<int, int>>;
+    std::string con_hueco = fila(30, '#');
+    con_hueco[10] = '.';
+    con_hueco[12] = 'B';
+    const auto ancha = sala({fila(30, '.'), fila(30, '.'), fila(30, '#'), con_hueco, fila(30, '#')});
+    struct Caso {
+        const char* tema;
+        int x0, x1;
+        Filas esperadas;
+    };
+    const Caso casos[] = {
+        {"hierba", 0, 640, {{70, 96}, {134, 320}}},   // the hole leaves its row out, grass below it
+        {"hierba", 416, 640, {{70, 96}, {96, 128}, {128, 320}}},  // past the hole and the block: one run
+        {"hierba", 351, 640, {{70, 96}, {134, 320}}},  // one pixel of the hole's column is enough
+        {"hierba", -160, 100, {{70, 320}}},          // the left margin is deep ground beside the ground
+        {"hierba", -161, 100, {}},                    // nothing is painted past the margin
+        {"", 0, 640, {{64, 96}, {128, 320}}},         // flat tiles are opaque whole
+    };
+    for (const Caso& k : casos) {
+        Escena e(ancha, k.tema);
+        Filas f;
+        e.mapa->filas_opacas(k.x0, k.x1, -100, 400, f);
+        // Adjacent ranges come merged.
+        Filas esperadas;
+        for (const auto& r : k.esperadas) {
+            if (!esperadas.empty() && esperadas.back().second == r.first) esperadas.back().second = r.second;
+            else esperadas.push_back(r);
+        }
+        EXPECT_EQ(f, esperadas) << k.tema << " " << k.x0 << ".." << k.x1;
+        // Cut to the rows asked for.
+        e.mapa->filas_opacas(k.x0, k.x1, 80, 140, f);
+        Filas cortadas;
+        for (const auto& [a, b] : esperadas)
+            if (std::max(a, 80) < std::min(b, 140)) cortadas.emplace_back(std::max(a, 80), std::min(b, 140));
+        EXPECT_EQ(f, cortadas) << k.tema << " " << k.x0 << ".." << k.x1 << " cut";
+    }
+    // A block is opaque save one pixel: its row 10 is not covered; once broken, the grass under it
+    // starts at row 6 of the cell below.
+    Escena e(ancha, "hierba");
+    Filas f;
+    e.mapa->filas_opacas(352, 640, 0, 400, f);
+    EXPECT_EQ(f, (Filas{{70, 106}, {107, 320}}));
+    e.mapa->romper({12, 3});
+    e.mapa->filas_opacas(352, 640, 0, 400, f);
+    EXPECT_EQ(f, (Filas{{70, 96}, {134, 320}}));
+    // A narrow room (sides solid from 7 rows above it to 5 below): a floating ground two rows
+    // thick, grass on top and a ceiling under it; the air below it has no bottom margin.
+    Escena n(sala({fila(12, '.'), fila(12, '.'), fila(12, '#'), fila(12, '#'), fila(12, '.')}), "hierba");
+    n.mapa->filas_opacas(-160, 544, -400, 400, f);
+    EXPECT_EQ(f, (Filas{{70, 124}}));
+    n.mapa->filas_opacas(-160, 0, -400, 400, f);
+    EXPECT_EQ(f, (Filas{{-224, 320}}));
+    n.mapa->filas_opacas(-160, 545, -400, 400, f);
+    EXPECT_TRUE(f.empty());
+}
+
+// What the query calls opaque is opaque in the chunks' own pictures, pixel by pixel, for rooms
+// of every kind of cell (walls, blocks, cracks, exits, spikes, liquid, platforms).
+TEST_F(MapaDibujo, OpaqueRowsAreOpaqueInThePictures) {
+    const std::vector<std::vector<std::string>> salas = {
+        {"..........................", "....=====....X...o........", "::::::::::::::::::::::::::",
+         "###B####^^#####|####~~####", "##########################", "##########################"},
+        {"............", "..::::::....", "###B#B######", "############"},
+    };
+    for (const char* tema : {"hierba", "prueba", ""})
+        for (const auto& filas : salas) {
+            Escena e(sala(filas), tema);
+            e.mapa->agrietar({3, filas.size() == 6 ? 3 : 2});
+            Mapa& m = *e.mapa;
+            const int x0 = -Mapa::SOBRA * T, x1 = (m.ancho + Mapa::SOBRA) * T;
+            std::vector<std::pair<int, int>> f;
+            m.filas_opacas(x0, x1, -300, (m.alto + 8) * T, f);
+            int filas_vistas = 0;
+            for (const auto& [a, b] : f)
+                for (int y = a; y < b; ++y, ++filas_vistas)
+                    for (int x = x0; x < x1; ++x)
+                        ASSERT_EQ(pixel(m, {float(x), float(y)}).a8(), 255) << tema << " (" << x << ", " << y << ")";
+            EXPECT_GT(filas_vistas, 3 * T) << tema;
+        }
 }
