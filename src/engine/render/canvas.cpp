@@ -184,9 +184,54 @@ void Canvas::set_clip(std::optional<Rect2> target_rect) {
 }
 
 void Canvas::set_direct_surface(SDL_Surface* s, int w, int h) {
+    const int dw = s ? std::min(w, s->w) : 0, dh = s ? std::min(h, s->h) : 0;
+    // The renderer hands the same surface over again within a frame (after the light map):
+    // the waiting clear stays. Before another surface or size, the old frame gets its clear:
+    // drawing may go on over it through SDL.
+    if (s == direct_ && dw == direct_w_ && dh == direct_h_) return;
+    settle_frame();
     direct_ = s;
-    direct_w_ = s ? std::min(w, s->w) : 0;
-    direct_h_ = s ? std::min(h, s->h) : 0;
+    direct_w_ = dw;
+    direct_h_ = dh;
+    clear_pending_ = false;
+}
+
+uint32_t* Canvas::direct_row(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                       static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
+}
+
+void Canvas::begin_direct_frame(uint32_t argb) {
+    if (!direct_) return;
+    clear_argb_ = argb;
+    ready_.assign(static_cast<size_t>(direct_h_), 0);
+    clear_pending_ = true;
+}
+
+void Canvas::settle_frame() const {
+    if (!clear_pending_) return;
+    clear_pending_ = false;
+    if (!direct_) return;
+    SDL_LockSurface(direct_);
+    for (int y = 0; y < direct_h_; ++y) {
+        int& ready = ready_[static_cast<size_t>(y)];
+        if (ready < direct_w_) std::fill(direct_row(y) + ready, direct_row(y) + direct_w_, clear_argb_);
+        ready = direct_w_;
+    }
+    SDL_UnlockSurface(direct_);
+}
+
+uint32_t* Canvas::row_for_draw(int y, int x0, int x1, bool covers) {
+    uint32_t* row = direct_row(y);
+    if (!clear_pending_) return row;
+    int& ready = ready_[static_cast<size_t>(y)];
+    if (ready >= x1) return row;
+    // What is left of the draw still waits for the clear up to where the draw starts (a
+    // covering draw) or ends (one that blends with what is under it); past it the row waits on.
+    const int upto = covers ? x0 : x1;
+    if (ready < upto) std::fill(row + ready, row + upto, clear_argb_);
+    ready = x1;
+    return row;
 }
 
 bool Canvas::can_draw() const { return r_ && !clip_out_; }
@@ -424,14 +469,14 @@ bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h,
         for (int i = 0; i < 4; ++i) k[i] = tint[i];
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
+    const bool covers = !add && img.argb && img.opaque && !tint;
     for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
-                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
+        uint32_t* row = row_for_draw(y, x0, x1, covers);
         const uint8_t* from = img.px + static_cast<size_t>(sy + y - oy) * img.pitch + static_cast<size_t>(sx + x0 - ox) * 4;
         if (add) {
             if (img.argb) added_row<true>(row + x0, from, x1 - x0, tint ? k : nullptr);
             else added_row<false>(row + x0, from, x1 - x0, tint ? k : nullptr);
-        } else if (img.argb && img.opaque && !tint) {
+        } else if (covers) {
             std::memcpy(row + x0, from, static_cast<size_t>(x1 - x0) * 4);  // nothing to blend
         } else if (img.argb) {
             if (tint) tinted_row<true>(row + x0, from, x1 - x0, k);
@@ -463,11 +508,7 @@ void Canvas::fill_direct(int x0, int y0, int x1, int y1, uint32_t argb) {
     if (!clip_direct(x0, y0, x1, y1)) return;
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
-    for (int y = y0; y < y1; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
-                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y)) +
-                        x0,
-                    x1 - x0, argb);
+    for (int y = y0; y < y1; ++y) std::fill_n(row_for_draw(y, x0, x1, true) + x0, x1 - x0, argb);
     SDL_UnlockSurface(direct_);
 }
 
@@ -478,11 +519,7 @@ void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_
     const uint32_t c = (uint32_t{a} << 24) | (div255(uint32_t{r} * a) << 16) | (div255(uint32_t{g} * a) << 8) |
                        div255(uint32_t{b} * a);
     SDL_LockSurface(direct_);
-    for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
-                                                static_cast<size_t>(direct_->pitch) * static_cast<size_t>(y));
-        blend_row(row + x0, x1 - x0, c, 255u - a);
-    }
+    for (int y = y0; y < y1; ++y) blend_row(row_for_draw(y, x0, x1, false) + x0, x1 - x0, c, 255u - a);
     SDL_UnlockSurface(direct_);
 }
 
@@ -513,6 +550,7 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
                 blend_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
             return;
         }
+        settle_frame();
         // An opaque normal fill replaces what is under it: no need to blend (much faster).
         SDL_SetRenderDrawBlendMode(r_, blend_ == BlendMode::Normal && k.a == 255 ? SDL_BLENDMODE_NONE : sdl_blend(blend_));
         SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
@@ -525,6 +563,7 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
 }
 
 void Canvas::fill_local_quad(const Vec2 (&q)[4], Color c) {
+    settle_frame();
     const Transform2D t = full_transform();
     SDL_Color k = to_sdl(c);
     SDL_Vertex v[4];
@@ -541,6 +580,7 @@ void Canvas::issue(const std::vector<Vertex>& verts, const std::vector<int>& idx
                    int sdl_blend_mode) {
     const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
     if (verts.empty()) return;
+    settle_frame();
     const Transform2D t = full_transform();
     g_geo.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -564,6 +604,7 @@ void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mod
     const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
     SDL_Texture* st = tex->sdl();
     if (!st) return;
+    settle_frame();  // SDL draws over whatever is on the surface
     const Transform2D t = full_transform();
     if (axis_aligned(t)) {
         Vec2 p = t.xform(dst.pos), q = t.xform(dst.end());

@@ -32,7 +32,11 @@ class Canvas {
 public:
     explicit Canvas(SDL_Renderer* r = nullptr) : r_(r) {}
     void set_renderer(SDL_Renderer* r) { r_ = r; }
-    SDL_Renderer* sdl() const { return r_; }
+    // For drawing around the canvas: the frame's waiting clear is laid first.
+    SDL_Renderer* sdl() const {
+        settle_frame();
+        return r_;
+    }
 
     // ---- state, set by the tree's draw walk before each item draws ----
     void set_transform(const Transform2D& t) { xf_ = t; }
@@ -57,6 +61,14 @@ public:
     // per-pixel blend, with the same result to the bit. Null: every fill goes through SDL.
     void set_direct_surface(SDL_Surface* s, int w, int h);
     bool direct() const { return direct_ != nullptr; }
+    // A new frame on the direct surface, cleared to `argb`. The clear is not done at once: each
+    // row is filled when something is first drawn on it, just before (while the row is in the
+    // cache), and not at all under opaque drawing that covers it, such as the tile map or a
+    // sky. settle_frame() fills whatever still waits; the frame is never read before that.
+    void begin_direct_frame(uint32_t argb);
+    // Every row part still waiting for the clear gets it; done before the frame is read (the
+    // light multiply, a capture, the end of the frame) and before SDL draws on it.
+    void settle_frame() const;
 
     // ---- primitives, in local coordinates ----
     void rect(Rect2 r, Color c, bool filled = true, float width = 1.0f);
@@ -113,6 +125,16 @@ private:
     int clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
     SDL_Surface* direct_ = nullptr;
     int direct_w_ = 0, direct_h_ = 0;
+    // The lazy clear: row by row, how many pixels from the left are the frame's own (drawn or
+    // cleared); the rest of the row still waits for `clear_argb_`. Only while clear_pending_.
+    mutable std::vector<int> ready_;
+    mutable bool clear_pending_ = false;
+    uint32_t clear_argb_ = 0;
+    uint32_t* direct_row(int y) const;
+    // Row y of the direct surface, made ready for a draw over [x0, x1): the clear is laid where
+    // the draw would read it; `covers` says the draw replaces every pixel of [x0, x1), so that
+    // none is needed under it.
+    uint32_t* row_for_draw(int y, int x0, int x1, bool covers);
     // The pixels a direct draw reads: a CPU picture's RGBA bytes or a software texture's own
     // ARGB words, `pitch` bytes a row.
     struct DirectSource {

@@ -60,8 +60,17 @@ Image::Image(int w, int h, Color fill_colour) {
     if (w <= 0 || h <= 0) return;
     w_ = w;
     h_ = h;
-    px_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * BPP);  // zero: transparent
+    px_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * BPP, 0);  // zero: transparent
     if (!(fill_colour == TRANSPARENT)) fill(fill_colour);
+}
+
+Image Image::for_overwrite(int w, int h) {
+    Image img;
+    if (w <= 0 || h <= 0) return img;
+    img.w_ = w;
+    img.h_ = h;
+    img.px_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * BPP);
+    return img;
 }
 
 Image Image::from_rgba(int w, int h, const uint8_t* data, size_t size) {
@@ -105,7 +114,7 @@ Image Image::load_png(const std::string& path, bool quiet_missing) {
     if (rgba->w > 0 && rgba->h > 0) {
         img.w_ = rgba->w;
         img.h_ = rgba->h;
-        img.px_.resize(static_cast<size_t>(img.w_) * static_cast<size_t>(img.h_) * BPP);
+        img.px_.assign(static_cast<size_t>(img.w_) * static_cast<size_t>(img.h_) * BPP, 0);
         SDL_LockSurface(rgba);
         const size_t row = static_cast<size_t>(img.w_) * BPP;
         for (int y = 0; y < img.h_; ++y)

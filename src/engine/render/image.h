@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -21,6 +22,9 @@ class Image {
 public:
     Image() = default;
     Image(int w, int h, Color fill = TRANSPARENT);
+    // A w x h picture whose pixels are left as they come, for a caller that writes every one
+    // of them at once (a frame capture): no pass to zero them first.
+    static Image for_overwrite(int w, int h);
     // From raw RGBA bytes (w * h * 4); a short buffer gives an empty image.
     static Image from_rgba(int w, int h, const uint8_t* data, size_t size);
     // Loads a PNG; a missing or corrupt file, or one whose header claims more than 8192 pixels
@@ -55,8 +59,28 @@ public:
     Image flipped_x() const;
 
 private:
+    // Growing the pixels leaves new bytes as they come (for_overwrite); every other way in
+    // sets them.
+    template <class T>
+    struct Uninitialised : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        Uninitialised() = default;
+        template <class U>
+        Uninitialised(const Uninitialised<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... A>
+        void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> px_;
+    std::vector<uint8_t, Uninitialised<uint8_t>> px_;
 };
 
 }  // namespace eng

@@ -166,12 +166,12 @@ void Renderer::shutdown() {
         set_current_sdl_renderer(nullptr);
     }
     free_targets();
+    canvas_.set_direct_surface(nullptr, 0, 0);  // while the surface is still there
     if (r_) SDL_DestroyRenderer(r_);
     r_ = nullptr;
     if (offscreen_) SDL_FreeSurface(offscreen_);
     offscreen_ = nullptr;
     canvas_.set_renderer(nullptr);
-    canvas_.set_direct_surface(nullptr, 0, 0);
     window_ = nullptr;
 }
 
@@ -226,17 +226,11 @@ void Renderer::begin_frame(Color clear) {
     select_frame();
     SDL_RenderSetClipRect(r_, nullptr);
     if (direct()) {
-        // Plain stores: SDL's fill streams past the cache, and the frame is read again at once
-        // by everything blended over it and by the light pass.
+        // The canvas lays the clear row by row as the frame is drawn, and none of it under
+        // opaque drawing (a whole pass over the frame saved, and the cache kept for the rest).
         SDL_RenderFlush(r_);
-        const uint32_t px = (uint32_t{clear.a8()} << 24) | (uint32_t{clear.r8()} << 16) | (uint32_t{clear.g8()} << 8) |
-                            uint32_t{clear.b8()};
-        SDL_LockSurface(offscreen_);
-        for (int y = 0; y < h_; ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(offscreen_->pixels) +
-                                                    static_cast<size_t>(offscreen_->pitch) * static_cast<size_t>(y)),
-                        w_, px);
-        SDL_UnlockSurface(offscreen_);
+        canvas_.begin_direct_frame((uint32_t{clear.a8()} << 24) | (uint32_t{clear.r8()} << 16) |
+                                   (uint32_t{clear.g8()} << 8) | uint32_t{clear.b8()});
     } else {
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r_, clear.r8(), clear.g8(), clear.b8(), clear.a8());
@@ -256,8 +250,9 @@ void Renderer::end_frame() {
     if (!r_) return;
     SDL_RenderSetClipRect(r_, nullptr);
     if (!window_) {
-        // Offscreen there is nothing to show: just finish the queued drawing.
+        // Offscreen there is nothing to show: just finish the queued drawing and the clear.
         SDL_RenderFlush(r_);
+        canvas_.settle_frame();
         return;
     }
     SDL_SetRenderTarget(r_, nullptr);
@@ -321,6 +316,7 @@ void Renderer::multiply_by_light_map() {
     SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, light_px_.data(), lw * 4);  // also runs the queue
     select_frame();
     SDL_RenderFlush(r_);  // the world drawn so far must be on the surface before it is read
+    canvas_.settle_frame();
     SDL_LockSurface(offscreen_);
     for (int y = 0; y < h_; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(offscreen_->pixels) +
@@ -337,9 +333,10 @@ LightPass Renderer::light_pass_callback() {
 
 Image Renderer::capture() const {
     if (!r_) return {};
-    Image img(w_, h_);
+    Image img = Image::for_overwrite(w_, h_);  // every pixel is written below
     if (direct()) {
         SDL_RenderFlush(r_);
+        canvas_.settle_frame();
         SDL_LockSurface(offscreen_);
         uint8_t* out = img.data();
         for (int y = 0; y < h_; ++y) {

@@ -40,7 +40,12 @@ public:
     bool ok() const { return r_ != nullptr; }
     bool headless() const { return window_ == nullptr; }
     bool software() const { return software_; }
-    SDL_Renderer* sdl() const { return r_; }
+    // For drawing around the canvas: the frame is handed over as it stands, its waiting clear
+    // laid first (see Canvas::begin_direct_frame).
+    SDL_Renderer* sdl() const {
+        canvas_.settle_frame();
+        return r_;
+    }
 
     // Recreates the frame target (the picture is lost); sizes are whole pixels, at least 1.
     void set_logical_size(Vec2 size);
