@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "engine/render/light_map.h"
 #include "engine/util/log.h"
 
 namespace eng {
@@ -36,24 +34,6 @@ inline u32x4 load4(const uint32_t* p) {
 }
 inline void store4(void* p, u32x4 v) { std::memcpy(p, &v, sizeof v); }
 
-// a * b / 255, rounded, per lane (lanes hold 0..255).
-inline u32x4 mul8(u32x4 a, u32x4 b) {
-    u32x4 t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-inline uint32_t mul8(uint32_t a, uint32_t b) {
-    uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-template <class V>
-V modulate_argb(V p, V l) {
-    V r = mul8((p >> 16) & 255u, (l >> 16) & 255u);
-    V g = mul8((p >> 8) & 255u, (l >> 8) & 255u);
-    V b = mul8(p & 255u, l & 255u);
-    return (p & 0xff000000u) | (r << 16) | (g << 8) | b;
-}
-
 // One row of ARGB8888 words to RGBA bytes: in memory (little-endian) RGBA is the word
 // A<<24 | B<<16 | G<<8 | R.
 template <class V>
@@ -68,62 +48,6 @@ void argb_row_to_rgba(const uint32_t* src, uint8_t* dst, int n) {
         uint32_t q = argb_to_rgba(src[x]);
         std::memcpy(dst + 4 * static_cast<size_t>(x), &q, 4);
     }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-// The same as modulate_row, eight pixels at a time, for processors with AVX2 (chosen at run
-// time): the multiply touches every pixel of every lit frame.
-__attribute__((target("avx2"))) inline __m256i mul8_avx2(__m256i a, __m256i b) {
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-__attribute__((target("avx2"))) int modulate_row_avx2(uint32_t* row, const uint32_t* light, int n) {
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        // Four light texels, each doubled: t0 t0 t1 t1 | t2 t2 t3 t3.
-        __m128i l4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light + x / 2));
-        __m256i l = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(l4), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-        __m256i lo = mul8_avx2(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(p)),
-                               _mm256_cvtepu8_epi16(_mm256_castsi256_si128(l)));
-        __m256i hi = mul8_avx2(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(p, 1)),
-                               _mm256_cvtepu8_epi16(_mm256_extracti128_si256(l, 1)));
-        // packus works per 128-bit lane: put the halves back in order afterwards.
-        __m256i packed = _mm256_packus_epi16(lo, hi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_permute4x64_epi64(packed, 0xD8));
-    }
-    return x;
-}
-#endif
-
-// Multiplies a row by a light-map row whose texels each cover two pixels. The light map's alpha
-// is 255, so the frame's alpha comes out unchanged.
-void modulate_row(uint32_t* row, const uint32_t* light, int n) {
-    static_assert(Renderer::LIGHT_MAP_DIVISOR == 2, "the vector loop pairs pixels per light texel");
-    int x = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) x = modulate_row_avx2(row, light, n);
-#endif
-#if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    auto mul = [&](__m128i a, __m128i b) {
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    for (; x + 4 <= n; x += 4) {
-        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        __m128i l2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(light + x / 2));
-        __m128i l = _mm_unpacklo_epi32(l2, l2);
-        __m128i lo = mul(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(l, zero));
-        __m128i hi = mul(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(l, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < n; ++x) row[x] = modulate_argb(row[x], light[x / 2]);
 }
 
 }  // namespace
@@ -311,6 +235,7 @@ void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& light
 // The software renderer's MOD blit is slow; on the offscreen surface the multiply is a plain
 // loop over its pixels (each light-map texel covers a LIGHT_MAP_DIVISOR square).
 void Renderer::multiply_by_light_map() {
+    static_assert(LIGHT_MAP_DIVISOR == 2, "the row multiply pairs pixels per light texel");
     const int lw = light_dim(w_), lh = light_dim(h_);
     light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
     SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, light_px_.data(), lw * 4);  // also runs the queue
