@@ -1,5 +1,8 @@
 #include "engine/render/light_map.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,6 +86,79 @@ void modulate_row(uint32_t* row, const uint32_t* light, int n) {
     }
 #endif
     for (; x < n; ++x) row[x] = modulate_argb(row[x], light[x / 2]);
+}
+
+void clear_light_map(LightMapView map, uint8_t r, uint8_t g, uint8_t b) {
+    if (!map.px || map.w <= 0 || map.h <= 0) return;
+    const uint32_t px = 0xff000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | uint32_t{b};
+    std::fill_n(map.px, static_cast<size_t>(map.w) * static_cast<size_t>(map.h), px);
+}
+
+namespace {
+
+// Where SDL's nearest-neighbour stretch of `src` texels over `dst` reads, for the destination
+// texels [from, to) counted from the rectangle's start: 16.16 fixed point, starting half a step in.
+void stretch_steps(int src, int dst, int from, int to, std::vector<int>& out) {
+    const uint32_t inc = (static_cast<uint32_t>(src) << 16) / static_cast<uint32_t>(dst);
+    out.resize(static_cast<size_t>(to - from));
+    uint32_t pos = inc / 2 + static_cast<uint32_t>(from) * inc;
+    for (int i = from; i < to; ++i, pos += inc) out[static_cast<size_t>(i - from)] = static_cast<int>(pos >> 16);
+}
+
+}  // namespace
+
+void add_light(LightMapView map, ArgbView tex, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t a, int passes) {
+    if (!map.px || map.w <= 0 || map.h <= 0 || !tex.px || tex.w <= 0 || tex.h <= 0 || passes <= 0) return;
+    // SDL's stepping works in 16.16 fixed point: larger pictures are not stretched (its own
+    // limit is 65535 texels; these are lights of a few hundred).
+    if (tex.w > 32767 || tex.h > 32767) return;
+    // SDL_RenderCopyF leaves out a rectangle that is empty or misses the target (a float test).
+    if (!std::isfinite(x) || !std::isfinite(y) || !(w > 0.0f) || !(h > 0.0f)) return;
+    const float mw = static_cast<float>(map.w), mh = static_cast<float>(map.h);
+    if (std::min(x + w, mw) <= std::max(x, 0.0f) || std::min(y + h, mh) <= std::max(y, 0.0f)) return;
+    // A rectangle this wide cannot be stretched by SDL (it fails the blit); one this far away
+    // touches nothing either way, and keeps the integer sums below from overflowing.
+    if (w >= 65536.0f || h >= 65536.0f || std::fabs(x) >= 1073741824.0f || std::fabs(y) >= 1073741824.0f) return;
+
+    // The software renderer truncates the float rectangle toward zero.
+    const int X = static_cast<int>(x), Y = static_cast<int>(y), W = static_cast<int>(w), H = static_cast<int>(h);
+    if (W <= 0 || H <= 0) return;
+    // Whether the picture is stretched over the whole rectangle into a scratch surface and then
+    // cut at the edges, or stretched in place, or copied 1:1, the texel at (X + i, Y + j) reads the
+    // same source texel: the stretch's step for i and j (1:1 gives i and j). Only the part inside
+    // the map is drawn.
+    const int x0 = std::max(X, 0), x1 = std::min(X + W, map.w);
+    const int y0 = std::max(Y, 0), y1 = std::min(Y + H, map.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    thread_local std::vector<int> cols, rows;
+    stretch_steps(tex.w, W, x0 - X, x1 - X, cols);
+    stretch_steps(tex.h, H, y0 - Y, y1 - Y, rows);
+
+    const uint32_t k = static_cast<uint32_t>(passes);
+    for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* src = tex.px + static_cast<size_t>(rows[static_cast<size_t>(yy - y0)]) * static_cast<size_t>(tex.stride);
+        uint32_t* dst = map.px + static_cast<size_t>(yy) * static_cast<size_t>(map.w);
+        for (int xx = x0; xx < x1; ++xx) {
+            const uint32_t s = src[cols[static_cast<size_t>(xx - x0)]];
+            // SDL's blitter: floor divisions by 255, the colour and alpha modulation first, then
+            // the colour weighted by the source alpha when it is not opaque.
+            uint32_t sa = (s >> 24) * a / 255;
+            uint32_t sr = ((s >> 16) & 255u) * r / 255, sg = ((s >> 8) & 255u) * g / 255, sb = (s & 255u) * b / 255;
+            if (sa < 255) {
+                sr = sr * sa / 255;
+                sg = sg * sa / 255;
+                sb = sb * sa / 255;
+            }
+            if ((sr | sg | sb) == 0) continue;
+            // Each pass adds and saturates: n passes saturate d + n * s.
+            const uint32_t d = dst[xx];
+            const uint32_t dr = std::min(255u, ((d >> 16) & 255u) + k * sr);
+            const uint32_t dg = std::min(255u, ((d >> 8) & 255u) + k * sg);
+            const uint32_t db = std::min(255u, (d & 255u) + k * sb);
+            dst[xx] = (d & 0xff000000u) | (dr << 16) | (dg << 8) | db;
+        }
+    }
 }
 
 }  // namespace eng

@@ -1,4 +1,6 @@
-// The headless light pass on the CPU: the multiply of the frame by the light map.
+// The headless light map on the CPU: the lights laid into a buffer of ARGB words exactly as
+// SDL 2's software renderer draws them into a target texture (nearest-neighbour scaling,
+// colour and alpha modulation, saturating add), and the multiply of the frame by it.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +11,27 @@ namespace eng {
 // every colour channel becomes round(p * l / 255); the frame's alpha is kept (the map's alpha
 // is 255).
 void modulate_row(uint32_t* row, const uint32_t* light, int n);
+
+// A light map of `w` x `h` texels, rows packed one after the other.
+struct LightMapView {
+    uint32_t* px = nullptr;
+    int w = 0, h = 0;
+};
+
+// A texture's ARGB rows, `stride` words apart.
+struct ArgbView {
+    const uint32_t* px = nullptr;
+    int w = 0, h = 0, stride = 0;
+};
+
+// Every texel set to the opaque ambient colour.
+void clear_light_map(LightMapView map, uint8_t r, uint8_t g, uint8_t b);
+
+// Adds `passes` copies of `tex` over the destination rectangle (x, y, w, h) in texels, as
+// SDL_RenderCopyF does on a software target with the additive blend, a colour modulation of
+// (r, g, b) and an alpha modulation of `a`: the float rectangle is truncated toward zero, the
+// picture stretched nearest-neighbour over the whole rectangle and then cut at the map's edges.
+void add_light(LightMapView map, ArgbView tex, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t a, int passes);
 
 }  // namespace eng

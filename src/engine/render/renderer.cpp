@@ -200,30 +200,31 @@ void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& light
     // With a white ambient the clamped map is 1 everywhere, whatever lights add: nothing changes.
     if (ambient.r >= 1.0f && ambient.g >= 1.0f && ambient.b >= 1.0f) return;
 
+    light_map_on_cpu_ = direct() && !sdl_light_map && draw_light_map(ambient, lights);
+    if (light_map_on_cpu_) {
+        multiply_by_light_map();
+        return;
+    }
     SDL_SetRenderTarget(r_, light_);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     Color a = ambient.clamped();
     SDL_SetRenderDrawColor(r_, a.r8(), a.g8(), a.b8(), 255);
     SDL_RenderClear(r_);
-    const float k = 1.0f / static_cast<float>(LIGHT_MAP_DIVISOR);
     for (const LightInstance& li : lights) {
         SDL_Texture* t = li.texture ? li.texture->sdl() : nullptr;
         if (!t || li.energy <= 0.0f || li.scale == 0.0f) continue;
-        Vec2 size = li.texture->size() * (std::fabs(li.scale) * k);
-        Vec2 pos = li.position * k - size * 0.5f;
-        SDL_FRect dst{pos.x, pos.y, size.x, size.y};
-        Color c = li.color * li.energy;
-        // 8-bit colour modulation stops at 1: a brighter light is laid on in several passes.
-        float peak = std::max({c.r, c.g, c.b});
-        int passes = std::clamp(static_cast<int>(std::ceil(peak)), 1, 8);
-        Color each = (c * (1.0f / static_cast<float>(passes))).clamped();
+        const LightDraw d = light_draw(li);
+        SDL_FRect dst{d.x, d.y, d.w, d.h};
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(t, each.r8(), each.g8(), each.b8());
-        SDL_SetTextureAlphaMod(t, Color::to8(li.color.a));
-        for (int p = 0; p < passes; ++p) SDL_RenderCopyF(r_, t, nullptr, &dst);
+        SDL_SetTextureColorMod(t, d.r, d.g, d.b);
+        SDL_SetTextureAlphaMod(t, d.a);
+        for (int p = 0; p < d.passes; ++p) SDL_RenderCopyF(r_, t, nullptr, &dst);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
     if (direct()) {
+        const int lw = light_dim(w_), lh = light_dim(h_);
+        light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
+        SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, light_px_.data(), lw * 4);  // also runs the queue
         multiply_by_light_map();
         return;
     }
@@ -232,13 +233,47 @@ void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& light
     SDL_RenderCopy(r_, light_, nullptr, &dst);
 }
 
+Renderer::LightDraw Renderer::light_draw(const LightInstance& li) {
+    const float k = 1.0f / static_cast<float>(LIGHT_MAP_DIVISOR);
+    Vec2 size = li.texture->size() * (std::fabs(li.scale) * k);
+    Vec2 pos = li.position * k - size * 0.5f;
+    Color c = li.color * li.energy;
+    // 8-bit colour modulation stops at 1: a brighter light is laid on in several passes.
+    float peak = std::max({c.r, c.g, c.b});
+    int passes = std::clamp(static_cast<int>(std::ceil(peak)), 1, 8);
+    Color each = (c * (1.0f / static_cast<float>(passes))).clamped();
+    return {pos.x, pos.y, size.x, size.y, each.r8(), each.g8(), each.b8(), Color::to8(li.color.a), passes};
+}
+
+// The light map of a headless frame, drawn on the CPU into light_px_ exactly as the software
+// renderer would draw it into its target texture, with no texture draws and no read-back. False,
+// with nothing drawn, when a light's picture cannot be read that way (no rows on the CPU, or a
+// smoothed texture, which SDL stretches differently): SDL then draws the map.
+bool Renderer::draw_light_map(Color ambient, const std::vector<LightInstance>& lights) {
+    for (const LightInstance& li : lights) {
+        if (!li.texture || !li.texture->sdl() || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        if (!li.texture->argb() || li.texture->filter() != Filter::Nearest) return false;
+    }
+    const int lw = light_dim(w_), lh = light_dim(h_);
+    light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
+    const LightMapView view{light_px_.data(), lw, lh};
+    Color a = ambient.clamped();
+    clear_light_map(view, a.r8(), a.g8(), a.b8());
+    for (const LightInstance& li : lights) {
+        if (!li.texture || !li.texture->sdl() || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        const LightDraw d = light_draw(li);
+        const Texture& t = *li.texture;
+        add_light(view, ArgbView{t.argb(), t.width(), t.height(), t.argb_stride()}, d.x, d.y, d.w, d.h, d.r, d.g, d.b,
+                  d.a, d.passes);
+    }
+    return true;
+}
+
 // The software renderer's MOD blit is slow; on the offscreen surface the multiply is a plain
 // loop over its pixels (each light-map texel covers a LIGHT_MAP_DIVISOR square).
 void Renderer::multiply_by_light_map() {
     static_assert(LIGHT_MAP_DIVISOR == 2, "the row multiply pairs pixels per light texel");
-    const int lw = light_dim(w_), lh = light_dim(h_);
-    light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
-    SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, light_px_.data(), lw * 4);  // also runs the queue
+    const int lw = light_dim(w_);
     select_frame();
     SDL_RenderFlush(r_);  // the world drawn so far must be on the surface before it is read
     canvas_.settle_frame();

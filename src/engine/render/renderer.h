@@ -73,7 +73,24 @@ public:
     static int scale_factor(Vec2 window, Vec2 logical);
     static Rect2 present_rect(Vec2 window, Vec2 logical);
 
+    // Headless, the light map is drawn on the CPU; tests set this to have SDL draw it instead,
+    // to compare the two.
+    bool sdl_light_map = false;
+    // The last headless light map: ARGB texels, rows of the width / LIGHT_MAP_DIVISOR (rounded up).
+    const std::vector<uint32_t>& light_map() const { return light_px_; }
+    // Whether the last light pass drew its map on the CPU.
+    bool light_map_on_cpu() const { return light_map_on_cpu_; }
+
 private:
+    // One light as it goes into the light map: its rectangle in light-map texels, the colour and
+    // alpha modulation of each pass, and how many passes.
+    struct LightDraw {
+        float x, y, w, h;
+        uint8_t r, g, b, a;
+        int passes;
+    };
+    static LightDraw light_draw(const LightInstance& li);
+    bool draw_light_map(Color ambient, const std::vector<LightInstance>& lights);
     bool make_targets();
     void free_targets();
     // The picture being drawn: the frame texture, or the offscreen surface itself.
@@ -88,9 +105,10 @@ private:
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* light_ = nullptr;
-    std::vector<uint32_t> light_px_;  // the light map read back, for the direct multiply
+    std::vector<uint32_t> light_px_;  // the headless light map, for the direct multiply
     int w_ = 0, h_ = 0;
     bool software_ = false;
+    bool light_map_on_cpu_ = false;
     Canvas canvas_;
 };
 

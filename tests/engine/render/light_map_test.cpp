@@ -1,13 +1,20 @@
-// The headless light pass: the row multiply against a plain rounded product.
+// The headless light pass: the row multiply against a plain rounded product, and the light map
+// drawn on the CPU against the one the software renderer draws, texel for texel.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/light_map.h"
+#include "engine/render/renderer.h"
+#include "render_fixtures.h"
 
 using namespace eng;
+using render_test::HeadlessTest;
 
 namespace {
 
@@ -17,6 +24,11 @@ uint32_t rounded(uint32_t a, uint32_t b) { return static_cast<uint32_t>(std::lro
 uint32_t expected_pixel(uint32_t p, uint32_t l) {
     return (p & 0xff000000u) | rounded((p >> 16) & 255u, (l >> 16) & 255u) << 16 |
            rounded((p >> 8) & 255u, (l >> 8) & 255u) << 8 | rounded(p & 255u, l & 255u);
+}
+
+bool same_frame(const Image& a, const Image& b) {
+    return a.width() == b.width() && a.height() == b.height() && !a.empty() &&
+           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.width()) * static_cast<size_t>(a.height()) * 4) == 0;
 }
 
 uint32_t next(uint32_t& seed) {
@@ -68,4 +80,184 @@ TEST(LightMultiply, OddLengthsUseTheirOwnTexelsAndStopAtTheEnd) {
                 ADD_FAILURE() << "length " << n << ", pixel " << x;
         for (size_t x = static_cast<size_t>(n); x < row.size(); ++x) EXPECT_EQ(row[x], before[x]) << "length " << n;
     }
+}
+
+namespace {
+
+// A frame of 97x63 (a light map of 49x32: the last texel column covers one pixel).
+constexpr int FW = 97, FH = 63, MW = 49, MH = 32;
+
+class LightMapTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        start(FW, FH);
+        std::vector<uint8_t> px(static_cast<size_t>(FW) * FH * 4);
+        uint32_t seed = 3;
+        for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(next(seed) >> 24);
+        background = Texture::from_image(Image::from_rgba(FW, FH, px.data(), px.size()));
+        soft = Texture::from_image(render_test::light_image(32));
+        // Colour and alpha both vary, with fully clear and fully opaque texels among them.
+        Image img(20, 14);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 20; ++x)
+                img.set_pixel(x, y, Color::bytes(static_cast<uint8_t>(x * 13), static_cast<uint8_t>(255 - y * 18),
+                                                 static_cast<uint8_t>(90 + x * y),
+                                                 static_cast<uint8_t>(x == 0 ? 0 : y == 0 ? 255 : (x * 29 + y * 7) % 256)));
+        tinted = Texture::from_image(img);
+        tiny1 = Texture::from_image(render_test::light_image(2));
+        tiny3 = Texture::from_image(render_test::light_image(6));
+        ASSERT_TRUE(background && soft && tinted && tiny1 && tiny3);
+    }
+
+    struct Result {
+        std::vector<uint32_t> map;
+        Image frame;
+        bool on_cpu = false;
+    };
+
+    Result draw(bool through_sdl, Color ambient, const std::vector<LightInstance>& lights) {
+        renderer.sdl_light_map = through_sdl;
+        renderer.begin_frame(BLACK);
+        SDL_SetTextureBlendMode(background->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.sdl(), background->sdl(), nullptr, nullptr);
+        SDL_SetTextureBlendMode(background->sdl(), SDL_BLENDMODE_BLEND);
+        renderer.light_pass(ambient, lights);
+        Result r{renderer.light_map(), renderer.capture(), renderer.light_map_on_cpu()};
+        renderer.end_frame();
+        return r;
+    }
+
+    TexturePtr background, soft, tinted, tiny1, tiny3;
+};
+
+}  // namespace
+
+TEST_F(LightMapTest, CpuMapEqualsTheSoftwareRenderersMap) {
+    const Color AMB = Color::bytes(40, 52, 77);
+    const Color ODD{0.9f, 0.13f, 0.57f};
+    // `soft` is 32 pixels: at scale 1 it covers 16x16 texels, centred on position / 2.
+    struct Case {
+        const char* name;
+        Color ambient;
+        std::vector<LightInstance> lights;
+    };
+    const std::vector<Case> cases = {
+        {"no lights", AMB, {}},
+        {"inside", AMB, {{{48, 30}, soft, 1.0f, WHITE, 1.0f}}},
+        {"left edge", AMB, {{{4, 30}, soft, 1.0f, WHITE, 1.0f}}},
+        {"right edge", AMB, {{{94, 30}, soft, 1.0f, WHITE, 1.0f}}},
+        {"top edge", AMB, {{{48, 2}, soft, 1.0f, WHITE, 1.0f}}},
+        {"bottom edge", AMB, {{{48, 62}, soft, 1.0f, WHITE, 1.0f}}},
+        {"four corners",
+         AMB,
+         {{{0, 0}, soft, 1.0f, WHITE, 1.0f},
+          {{97, 0}, soft, 1.3f, ODD, 1.0f},
+          {{0, 63}, soft, 0.8f, WHITE, 1.0f},
+          {{97, 63}, soft, 1.5f, ODD, 1.0f}}},
+        {"half off each side",
+         AMB,
+         {{{0, 30}, soft, 1.0f, WHITE, 1.0f},
+          {{98, 30}, soft, 1.0f, WHITE, 1.0f},
+          {{48, 0}, soft, 1.0f, WHITE, 1.0f},
+          {{48, 64}, soft, 1.0f, WHITE, 1.0f}}},
+        {"wholly off",
+         AMB,
+         {{{-40, 30}, soft, 1.0f, WHITE, 1.0f},
+          {{140, 30}, soft, 1.0f, WHITE, 1.0f},
+          {{48, -40}, soft, 1.0f, WHITE, 1.0f},
+          {{48, 110}, soft, 1.0f, WHITE, 1.0f}}},
+        // The rectangle ends 0.4 texels before the map and starts 0.4 after it.
+        {"a fraction off", AMB, {{{-16.8f, 30}, soft, 1.0f, WHITE, 1.0f}, {{98.8f + 16, 30}, soft, 1.0f, WHITE, 1.0f}}},
+        {"scale 1.5", AMB, {{{40, 28}, soft, 1.5f, WHITE, 1.0f}}},
+        {"scale 0.37", AMB, {{{40, 28}, soft, 0.37f, WHITE, 1.0f}, {{3, 60}, soft, 0.37f, WHITE, 1.0f}}},
+        {"negative scale", AMB, {{{40, 28}, soft, -1.2f, WHITE, 1.0f}, {{95, 5}, soft, -0.6f, ODD, 1.0f}}},
+        {"scale 0", AMB, {{{40, 28}, soft, 0.0f, WHITE, 1.0f}}},
+        {"energy 1.7 (two passes)", AMB, {{{40, 28}, soft, 1.0f, ODD, 1.7f}}},
+        {"energy 3.2 (four passes)", AMB, {{{40, 28}, soft, 1.0f, Color{0.3f, 0.6f, 0.9f}, 3.2f}}},
+        {"energy 20 (at most eight)", AMB, {{{40, 28}, soft, 1.0f, Color{0.1f, 0.05f, 0.02f}, 20.0f}}},
+        {"energy 0 and below", AMB, {{{40, 28}, soft, 1.0f, WHITE, 0.0f}, {{20, 20}, soft, 1.0f, WHITE, -2.0f}}},
+        {"alpha below 1", AMB, {{{40, 28}, soft, 1.0f, Color{1, 0.8f, 0.4f, 0.4f}, 1.0f}}},
+        {"odd colours overlapping", AMB, {{{30, 30}, soft, 1.1f, ODD, 1.0f}, {{50, 26}, soft, 0.9f, Color{0.2f, 0.97f, 0.33f}, 1.4f}}},
+        {"tiny lights",
+         AMB,
+         {{{10, 10}, tiny1, 1.0f, WHITE, 1.0f},
+          {{30, 10}, tiny3, 0.5f, WHITE, 1.0f},
+          {{50, 10}, tiny3, 1.0f, WHITE, 1.0f},
+          {{70, 10}, soft, 0.1f, WHITE, 1.0f},
+          {{0.5f, 62.5f}, tiny3, 1.0f, ODD, 2.0f}}},
+        {"texture with alpha",
+         AMB,
+         {{{40, 28}, tinted, 1.0f, WHITE, 1.0f},
+          {{60, 40}, tinted, 2.0f, ODD, 1.0f},
+          {{-5, 5}, tinted, 1.7f, Color{1, 1, 1, 0.6f}, 2.5f},
+          {{90, 58}, tinted, 0.55f, WHITE, 1.0f}}},
+        {"texture missing", AMB, {{{40, 28}, nullptr, 1.0f, WHITE, 1.0f}, {{20, 20}, soft, 1.0f, WHITE, 1.0f}}},
+        // Centres on odd pixels put the rectangle at half texels; below zero the software
+        // renderer truncates toward zero rather than down.
+        {"half texels",
+         AMB,
+         {{{21, 17}, soft, 1.0f, WHITE, 1.0f},
+          {{-3, 45}, soft, 1.0f, WHITE, 1.0f},
+          {{61, -3}, soft, 1.0f, ODD, 1.0f},
+          {{-1, -1}, tinted, 1.0f, WHITE, 1.0f},
+          {{33.3f, 20.7f}, soft, 1.25f, WHITE, 1.0f}}},
+        {"coloured ambient, saturated", Color{0.9f, 0.2f, 1.0f}, {{{48, 30}, soft, 2.0f, WHITE, 2.0f}}},
+        {"black ambient", BLACK, {{{48, 30}, soft, 1.0f, ODD, 1.0f}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Result sdl = draw(true, k.ambient, k.lights);
+        const Result cpu = draw(false, k.ambient, k.lights);
+        EXPECT_FALSE(sdl.on_cpu);
+        EXPECT_TRUE(cpu.on_cpu);
+        ASSERT_EQ(sdl.map.size(), static_cast<size_t>(MW) * MH);
+        ASSERT_EQ(cpu.map.size(), sdl.map.size());
+        int bad = 0;
+        for (size_t i = 0; i < sdl.map.size(); ++i)
+            if (sdl.map[i] != cpu.map[i] && bad++ < 5)
+                ADD_FAILURE() << "texel " << i % MW << "," << i / MW << ": " << std::hex << sdl.map[i] << " vs "
+                              << cpu.map[i];
+        EXPECT_EQ(bad, 0);
+        ASSERT_FALSE(sdl.frame.empty());
+        EXPECT_TRUE(same_frame(sdl.frame, cpu.frame));
+    }
+}
+
+// The map's meaning, pinned by hand on a one-texel picture: a flat colour of (200, 100, 40) at
+// alpha 128, modulated by (255, 128, 255) and alpha 255, is 200, 50, 40 weighted by 128/255
+// (floors: 100, 25, 20), added to the ambient (10, 10, 10) in two passes: 210, 60, 50.
+TEST(LightMapAdd, OneTexelWorkedByHand) {
+    std::vector<uint32_t> px(4 * 3);
+    clear_light_map({px.data(), 4, 3}, 10, 10, 10);
+    const uint32_t texel = 128u << 24 | 200u << 16 | 100u << 8 | 40u;
+    add_light({px.data(), 4, 3}, {&texel, 1, 1, 1}, 1.0f, 1.0f, 1.0f, 1.0f, 255, 128, 255, 255, 2);
+    const uint32_t ambient = 0xff0a0a0au;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(px[i], i == 5 ? 0xffd23c32u : ambient) << i;
+}
+
+// A smoothed light texture is stretched by SDL in another way: the map is left to SDL, and
+// the frame still comes out the same either way.
+TEST_F(LightMapTest, SmoothedTextureLeavesTheMapToSdl) {
+    TexturePtr smooth = Texture::from_image(render_test::light_image(32));
+    ASSERT_TRUE(smooth);
+    smooth->set_filter(Filter::Linear);
+    const std::vector<LightInstance> lights = {{{48, 30}, soft, 1.0f, WHITE, 1.0f}, {{30, 20}, smooth, 1.3f, WHITE, 1.0f}};
+    const Result sdl = draw(true, Color::bytes(40, 52, 77), lights);
+    const Result cpu = draw(false, Color::bytes(40, 52, 77), lights);
+    EXPECT_FALSE(cpu.on_cpu);
+    EXPECT_EQ(sdl.map, cpu.map);
+    EXPECT_TRUE(same_frame(sdl.frame, cpu.frame));
+}
+
+// A white ambient lights everything fully, whatever the lights: the frame is left as it was.
+TEST_F(LightMapTest, WhiteAmbientLeavesTheFrame) {
+    const Result none = draw(false, Color{1, 1, 1}, {});
+    renderer.begin_frame(BLACK);
+    SDL_SetTextureBlendMode(background->sdl(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer.sdl(), background->sdl(), nullptr, nullptr);
+    const Image plain = renderer.capture();
+    renderer.end_frame();
+    EXPECT_TRUE(same_frame(none.frame, plain));
+    const Result lit = draw(false, Color{1, 1, 1}, {{{48, 30}, soft, 1.0f, Color{0.9f, 0.13f, 0.57f}, 3.0f}});
+    EXPECT_TRUE(same_frame(lit.frame, plain));
 }
