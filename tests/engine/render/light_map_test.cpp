@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,14 +25,10 @@ uint32_t expected_pixel(uint32_t p, uint32_t l) {
            rounded((p >> 8) & 255u, (l >> 8) & 255u) << 8 | rounded(p & 255u, l & 255u);
 }
 
-bool same_frame(const Image& a, const Image& b) {
-    return a.width() == b.width() && a.height() == b.height() && !a.empty() &&
-           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.width()) * static_cast<size_t>(a.height()) * 4) == 0;
-}
-
-uint32_t next(uint32_t& seed) {
-    seed = seed * 1664525u + 1013904223u;
-    return seed;
+uint32_t next_word(render_test::Noise& noise) {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) w = w << 8 | noise.next();
+    return w;
 }
 
 }  // namespace
@@ -63,15 +58,15 @@ TEST(LightMultiply, RoundsEveryPairOfValues) {
 // one and the single-pixel tail: each pixel is multiplied by its own texel, and nothing past
 // the row's end (in the frame or in the light row) is touched.
 TEST(LightMultiply, OddLengthsUseTheirOwnTexelsAndStopAtTheEnd) {
-    uint32_t seed = 7;
+    render_test::Noise noise(7);
     std::vector<int> lengths;
     for (int n = 1; n <= 37; ++n) lengths.push_back(n);
     for (int n : {639, 640, 641, 643, 1281}) lengths.push_back(n);
     for (int n : lengths) {
         std::vector<uint32_t> row(static_cast<size_t>(n) + 8);
-        for (uint32_t& p : row) p = next(seed);
+        for (uint32_t& p : row) p = next_word(noise);
         std::vector<uint32_t> light(static_cast<size_t>((n + 1) / 2));  // exactly the texels the row needs
-        for (uint32_t& l : light) l = 0xff000000u | (next(seed) >> 8);
+        for (uint32_t& l : light) l = 0xff000000u | (next_word(noise) >> 8);
         const std::vector<uint32_t> before = row;
         modulate_row(row.data(), light.data(), n);
         int bad = 0;
@@ -91,10 +86,7 @@ class LightMapTest : public HeadlessTest {
 protected:
     void SetUp() override {
         start(FW, FH);
-        std::vector<uint8_t> px(static_cast<size_t>(FW) * FH * 4);
-        uint32_t seed = 3;
-        for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(next(seed) >> 24);
-        background = Texture::from_image(Image::from_rgba(FW, FH, px.data(), px.size()));
+        background = Texture::from_image(render_test::noisy_frame(3, FW, FH, true));
         soft = Texture::from_image(render_test::light_image(32));
         // Colour and alpha both vary, with fully clear and fully opaque texels among them.
         Image img(20, 14);
@@ -219,7 +211,7 @@ TEST_F(LightMapTest, CpuMapEqualsTheSoftwareRenderersMap) {
                               << cpu.map[i];
         EXPECT_EQ(bad, 0);
         ASSERT_FALSE(sdl.frame.empty());
-        EXPECT_TRUE(same_frame(sdl.frame, cpu.frame));
+        EXPECT_TRUE(render_test::same_pixels(sdl.frame, cpu.frame));
     }
 }
 
@@ -246,7 +238,7 @@ TEST_F(LightMapTest, SmoothedTextureLeavesTheMapToSdl) {
     const Result cpu = draw(false, Color::bytes(40, 52, 77), lights);
     EXPECT_FALSE(cpu.on_cpu);
     EXPECT_EQ(sdl.map, cpu.map);
-    EXPECT_TRUE(same_frame(sdl.frame, cpu.frame));
+    EXPECT_TRUE(render_test::same_pixels(sdl.frame, cpu.frame));
 }
 
 // A white ambient lights everything fully, whatever the lights: the frame is left as it was.
@@ -257,7 +249,7 @@ TEST_F(LightMapTest, WhiteAmbientLeavesTheFrame) {
     SDL_RenderCopy(renderer.sdl(), background->sdl(), nullptr, nullptr);
     const Image plain = renderer.capture();
     renderer.end_frame();
-    EXPECT_TRUE(same_frame(none.frame, plain));
+    EXPECT_TRUE(render_test::same_pixels(plain, none.frame));
     const Result lit = draw(false, Color{1, 1, 1}, {{{48, 30}, soft, 1.0f, Color{0.9f, 0.13f, 0.57f}, 3.0f}});
-    EXPECT_TRUE(same_frame(lit.frame, plain));
+    EXPECT_TRUE(render_test::same_pixels(plain, lit.frame));
 }
