@@ -96,6 +96,64 @@ void clear_light_map(LightMapView map, uint8_t r, uint8_t g, uint8_t b) {
 
 namespace {
 
+// One source texel added onto a light-map texel as SDL's blitter does it: floor divisions by
+// 255, the colour and alpha modulation first, then the colour weighted by the source alpha when
+// that is not opaque, and a saturating add per pass (n passes saturate d + n * s).
+inline uint32_t add_texel(uint32_t d, uint32_t s, uint32_t r, uint32_t g, uint32_t b, uint32_t a, int passes) {
+    uint32_t sa = (s >> 24) * a / 255;
+    uint32_t sr = ((s >> 16) & 255u) * r / 255, sg = ((s >> 8) & 255u) * g / 255, sb = (s & 255u) * b / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    const uint32_t k = static_cast<uint32_t>(passes);
+    const uint32_t dr = std::min(255u, ((d >> 16) & 255u) + k * sr);
+    const uint32_t dg = std::min(255u, ((d >> 8) & 255u) + k * sg);
+    const uint32_t db = std::min(255u, (d & 255u) + k * sb);
+    return (d & 0xff000000u) | (dr << 16) | (dg << 8) | db;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// floor(x / 255) per 16-bit lane, for every x in 0..65535 (x * 0x8081 >> 23: the error of the
+// reciprocal stays below 1/255 of a step).
+__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Four source texels widened to 16-bit words (two in each 128-bit lane): modulated, weighted by their alpha, times the passes.
+__attribute__((target("avx2"))) inline __m256i light_words_avx2(__m256i v, __m256i mod, __m256i alpha, __m256i times) {
+    v = div255_avx2(_mm256_mullo_epi16(v, mod));
+    v = div255_avx2(_mm256_mullo_epi16(v, _mm256_shuffle_epi8(v, alpha)));
+    return _mm256_mullo_epi16(v, times);
+}
+
+// add_texel for eight texels at a time, on processors with AVX2: returns how many it did.
+// The weighting by alpha needs no test: where the modulated alpha is 255, floor(v * 255 / 255)
+// gives v back. The pack saturates the passes' sum at 255 and the byte add saturates the rest.
+__attribute__((target("avx2"))) int add_light_row_avx2(uint32_t* dst, const uint32_t* src, const int* cols, int n,
+                                                        uint8_t r, uint8_t g, uint8_t b, uint8_t a, int passes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    const __m256i times = _mm256_set1_epi16(static_cast<short>(passes));
+    // Each texel's alpha word copied to its four words.
+    const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                           6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i colour = _mm256_set1_epi32(0x00ffffff);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i));
+        const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4);
+        const __m256i lo = light_words_avx2(_mm256_unpacklo_epi8(s, zero), mod, alpha, times);
+        const __m256i hi = light_words_avx2(_mm256_unpackhi_epi8(s, zero), mod, alpha, times);
+        const __m256i add = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, add));
+    }
+    return i;
+}
+#endif
+
 // Where SDL's nearest-neighbour stretch of `src` texels over `dst` reads, for the destination
 // texels [from, to) counted from the rectangle's start: 16.16 fixed point, starting half a step in.
 void stretch_steps(int src, int dst, int from, int to, std::vector<int>& out) {
@@ -135,29 +193,18 @@ void add_light(LightMapView map, ArgbView tex, float x, float y, float w, float 
     stretch_steps(tex.w, W, x0 - X, x1 - X, cols);
     stretch_steps(tex.h, H, y0 - Y, y1 - Y, rows);
 
-    const uint32_t k = static_cast<uint32_t>(passes);
+    const int n = x1 - x0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int yy = y0; yy < y1; ++yy) {
         const uint32_t* src = tex.px + static_cast<size_t>(rows[static_cast<size_t>(yy - y0)]) * static_cast<size_t>(tex.stride);
-        uint32_t* dst = map.px + static_cast<size_t>(yy) * static_cast<size_t>(map.w);
-        for (int xx = x0; xx < x1; ++xx) {
-            const uint32_t s = src[cols[static_cast<size_t>(xx - x0)]];
-            // SDL's blitter: floor divisions by 255, the colour and alpha modulation first, then
-            // the colour weighted by the source alpha when it is not opaque.
-            uint32_t sa = (s >> 24) * a / 255;
-            uint32_t sr = ((s >> 16) & 255u) * r / 255, sg = ((s >> 8) & 255u) * g / 255, sb = (s & 255u) * b / 255;
-            if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
-            }
-            if ((sr | sg | sb) == 0) continue;
-            // Each pass adds and saturates: n passes saturate d + n * s.
-            const uint32_t d = dst[xx];
-            const uint32_t dr = std::min(255u, ((d >> 16) & 255u) + k * sr);
-            const uint32_t dg = std::min(255u, ((d >> 8) & 255u) + k * sg);
-            const uint32_t db = std::min(255u, (d & 255u) + k * sb);
-            dst[xx] = (d & 0xff000000u) | (dr << 16) | (dg << 8) | db;
-        }
+        uint32_t* dst = map.px + static_cast<size_t>(yy) * static_cast<size_t>(map.w) + x0;
+        int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (avx2) i = add_light_row_avx2(dst, src, cols.data(), n, r, g, b, a, passes);
+#endif
+        for (; i < n; ++i) dst[i] = add_texel(dst[i], src[cols[static_cast<size_t>(i)]], r, g, b, a, passes);
     }
 }
 

@@ -96,9 +96,10 @@ protected:
                                                  static_cast<uint8_t>(90 + x * y),
                                                  static_cast<uint8_t>(x == 0 ? 0 : y == 0 ? 255 : (x * 29 + y * 7) % 256)));
         tinted = Texture::from_image(img);
+        noise = Texture::from_image(render_test::noisy_frame(11, 40, 30));
         tiny1 = Texture::from_image(render_test::light_image(2));
         tiny3 = Texture::from_image(render_test::light_image(6));
-        ASSERT_TRUE(background && soft && tinted && tiny1 && tiny3);
+        ASSERT_TRUE(background && soft && tinted && noise && tiny1 && tiny3);
     }
 
     struct Result {
@@ -119,7 +120,7 @@ protected:
         return r;
     }
 
-    TexturePtr background, soft, tinted, tiny1, tiny3;
+    TexturePtr background, soft, tinted, noise, tiny1, tiny3;
 };
 
 }  // namespace
@@ -183,6 +184,12 @@ TEST_F(LightMapTest, CpuMapEqualsTheSoftwareRenderersMap) {
           {{60, 40}, tinted, 2.0f, ODD, 1.0f},
           {{-5, 5}, tinted, 1.7f, Color{1, 1, 1, 0.6f}, 2.5f},
           {{90, 58}, tinted, 0.55f, WHITE, 1.0f}}},
+        // Every colour and alpha value, wide enough for whole runs of eight texels.
+        {"noise texture",
+         AMB,
+         {{{30, 30}, noise, 1.3f, WHITE, 1.0f},
+          {{70, 34}, noise, 2.0f, Color{0.7f, 0.33f, 0.96f, 0.7f}, 2.6f},
+          {{50, 20}, noise, 1.0f, ODD, 1.0f}}},
         {"texture missing", AMB, {{{40, 28}, nullptr, 1.0f, WHITE, 1.0f}, {{20, 20}, soft, 1.0f, WHITE, 1.0f}}},
         // Centres on odd pixels put the rectangle at half texels; below zero the software
         // renderer truncates toward zero rather than down.
