@@ -14,11 +14,16 @@ namespace eng {
 namespace {
 
 constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-// The headless surface: larger logical sizes fall back to a frame texture (slower light pass
-// and capture). Untouched pages of it cost no memory. Its odd width keeps the row pitch off
-// multiples of 16 bytes: SDL copies aligned rows with non-temporal stores, which makes every
-// small tile copy and the sprites blended over it miss the cache (three times slower).
+// The headless surface's pixels: frames wider or taller fall back to a frame texture (slower
+// light pass and capture). Untouched pages of it cost no memory.
 constexpr int OFFSCREEN_W = 2561, OFFSCREEN_H = 1440;
+
+// The row pitch, in pixels, of a headless frame w pixels wide. Rows follow one another, so that
+// passes over the whole frame stream through memory instead of starting afresh on a new page
+// at every row (a third faster). An odd pitch keeps rows off multiples of 16 bytes: SDL copies
+// aligned rows with non-temporal stores, which makes every small tile copy and the sprites
+// blended over it miss the cache (three times slower).
+int offscreen_pitch(int w) { return w | 1; }
 
 int whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 int light_dim(int v) { return (v + Renderer::LIGHT_MAP_DIVISOR - 1) / Renderer::LIGHT_MAP_DIVISOR; }
@@ -63,8 +68,15 @@ bool Renderer::init(SDL_Window* window_or_null, Vec2 logical_size) {
         r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!r_) r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     } else {
-        offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, OFFSCREEN_W, OFFSCREEN_H, 32, TARGET_FORMAT);
-        if (offscreen_) r_ = SDL_CreateSoftwareRenderer(offscreen_);
+        // Zeroed pages come from the system as they are first touched.
+        offscreen_px_ = static_cast<uint32_t*>(SDL_calloc(static_cast<size_t>(OFFSCREEN_W) * OFFSCREEN_H, 4));
+        if (offscreen_px_)
+            offscreen_ = SDL_CreateRGBSurfaceWithFormatFrom(offscreen_px_, OFFSCREEN_W, OFFSCREEN_H, 32, OFFSCREEN_W * 4,
+                                                            TARGET_FORMAT);
+        if (offscreen_) {
+            shape_offscreen();
+            r_ = SDL_CreateSoftwareRenderer(offscreen_);
+        }
     }
     if (!r_) {
         warnf("cannot start a renderer: %s", SDL_GetError());
@@ -95,6 +107,8 @@ void Renderer::shutdown() {
     r_ = nullptr;
     if (offscreen_) SDL_FreeSurface(offscreen_);
     offscreen_ = nullptr;
+    SDL_free(offscreen_px_);  // the surface only borrowed it
+    offscreen_px_ = nullptr;
     canvas_.set_renderer(nullptr);
     window_ = nullptr;
 }
@@ -138,11 +152,29 @@ void Renderer::select_frame() {
 void Renderer::set_logical_size(Vec2 size) {
     int w = whole(size.x), h = whole(size.y);
     if (w == w_ && h == h_) return;
+    if (r_) {
+        // What was drawn goes onto the surface in its old shape, the canvas lets it go.
+        SDL_RenderFlush(r_);
+        canvas_.set_direct_surface(nullptr, 0, 0);
+    }
     w_ = w;
     h_ = h;
     if (!r_) return;
     free_targets();
+    shape_offscreen();
     if (make_targets()) select_frame();
+}
+
+void Renderer::shape_offscreen() {
+    if (!offscreen_) return;
+    // The software renderer reads its surface's size and pitch afresh for every drawing command
+    // and sets its clip each time it runs its queue (flushed before this), so the surface can
+    // take another shape over the same pixels between frames.
+    const bool fits = w_ <= OFFSCREEN_W && h_ <= OFFSCREEN_H;
+    offscreen_->w = fits ? w_ : OFFSCREEN_W;
+    offscreen_->h = fits ? h_ : OFFSCREEN_H;
+    offscreen_->pitch = (fits ? offscreen_pitch(w_) : OFFSCREEN_W) * 4;
+    SDL_SetClipRect(offscreen_, nullptr);
 }
 
 void Renderer::begin_frame(Color clear) {

@@ -99,9 +99,14 @@ private:
     // the light multiply and the capture then work on its pixels directly.
     bool direct() const { return offscreen_ && !frame_; }
     void multiply_by_light_map();
+    // Lays the offscreen surface out for the logical size: its rows one after another, a
+    // pitch of the frame's width (made odd), when the frame fits its pixels; else its largest
+    // shape, with the frame in a texture.
+    void shape_offscreen();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* offscreen_ = nullptr;  // the software renderer's own surface when headless
+    uint32_t* offscreen_px_ = nullptr;  // its pixels, kept by us so that its shape can follow the frame
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* light_ = nullptr;

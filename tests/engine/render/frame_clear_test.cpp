@@ -173,4 +173,40 @@ TEST_F(FrameClearTest, AnUndrawnFrameIsTheClearColourWhereverItIsRead) {
     EXPECT_NE(first.get_rgba(36, 28), first.get_rgba(37, 28));
 }
 
+// The frame's pixels are laid out anew for every logical size (rows one after another): what
+// SDL draws and what the canvas draws straight onto them must land in the same places, up to
+// every edge, after the frame grows, shrinks, takes an odd width or falls back to a texture.
+TEST_F(FrameClearTest, DrawingReachesEveryEdgeAfterTheFrameChangesShape) {
+    const TexturePtr white = Texture::from_image(Image(4, 4, WHITE), false);
+    const uint32_t WHITE_PX = 0xffffffffu, RED_PX = 0xff0000ffu, BLACK_PX = 0x000000ffu;
+    for (Vec2 size : {Vec2{160, 100}, Vec2{33, 17}, Vec2{321, 77}, Vec2{2700, 40}, Vec2{640, 360}, Vec2{160, 100}}) {
+        renderer.set_logical_size(size);
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        renderer.begin_frame(BLACK);
+        // Straight onto the surface whenever the frame fits its pixels.
+        EXPECT_EQ(c().direct(), w <= 2561) << w;
+        // Scaled by SDL over the bottom right corner, and cut by it.
+        c().texture_rect(white, {size.x - 6, size.y - 6, 12, 12});
+        // An additive fill, drawn by SDL, on the top left corner.
+        c().set_blend(BlendMode::Add);
+        c().rect({0, 0, 3, 3}, Color::hex("ff0000"));
+        c().set_blend(BlendMode::Normal);
+        // Straight onto the frame: an opaque picture on the top right corner.
+        c().texture(white, {size.x - 2, -2});
+        const Image img = renderer.capture();
+        ASSERT_EQ(img.width(), w);
+        ASSERT_EQ(img.height(), h);
+        EXPECT_EQ(img.get_rgba(w - 1, h - 1), WHITE_PX) << w;
+        EXPECT_EQ(img.get_rgba(w - 6, h - 6), WHITE_PX) << w;
+        EXPECT_EQ(img.get_rgba(w - 7, h - 7), BLACK_PX) << w;
+        EXPECT_EQ(img.get_rgba(0, 0), RED_PX) << w;
+        EXPECT_EQ(img.get_rgba(2, 2), RED_PX) << w;
+        EXPECT_EQ(img.get_rgba(3, 3), BLACK_PX) << w;
+        EXPECT_EQ(img.get_rgba(w - 1, 0), WHITE_PX) << w;
+        EXPECT_EQ(img.get_rgba(w - 1, 2), BLACK_PX) << w;
+        EXPECT_EQ(img.get_rgba(w - 3, 0), BLACK_PX) << w;
+        renderer.end_frame();
+    }
+}
+
 }  // namespace
