@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "engine/core/node2d.h"
 #include "engine/render/image.h"
@@ -44,11 +46,16 @@ public:
 
 private:
     Mapa* mapa() const;
+    // Headless: the picture's rows with anything in them onto the frame; false as Canvas::image.
+    bool _dibujar_filas(eng::Canvas& c, const eng::Image& img, const std::vector<std::pair<int, int>>& filas);
 
     eng::IRect celdas_;
     bool frente_;
     eng::IRect area_;
     std::array<eng::Image, 2> imagen_;
+    // Per phase, the runs of rows of the picture [desde, hasta) with anything in them: drawn
+    // straight onto the frame, the clear rows between them (the air of most chunks) are never read.
+    std::array<std::vector<std::pair<int, int>>, 2> filas_;
     std::array<eng::TexturePtr, 2> tex_;
     std::array<bool, 2> pendiente_{true, true};
     int pintadas_ = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/nivel/mapa/ayuda_mapa.h"
+#include "engine/core/camera2d.h"
 #include "engine/core/canvas_drawer.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
@@ -462,5 +463,49 @@ TEST_F(MapaDibujo, OpaqueRowsAreOpaqueInThePictures) {
                     for (int x = x0; x < x1; ++x)
                         ASSERT_EQ(pixel(m, {float(x), float(y)}).a8(), 255) << tema << " (" << x << ", " << y << ")";
             EXPECT_GT(filas_vistas, 3 * T) << tema;
+        }
+}
+
+// Headless, a chunk draws only its runs of rows with anything in them (the air above the ground,
+// between platforms, a chunk of sky with nothing at all): the frame must be the very one its
+// whole pictures give, for cameras on whole pixels, on halves (both signs) and in between.
+TEST_F(MapaDibujo, HeadlessChunksLeaveOutTheirClearRowsToTheBit) {
+    // 30 x 24 cells (three rows of chunks): sky, floating platforms and a block, an exit, liquid
+    // and ground.
+    std::vector<std::string> filas(24, fila(30, '.'));
+    filas[12] = "....====.........=====........";
+    filas[15] = "..........B.............###...";
+    filas[19][25] = 'X';
+    filas[20] = "#####~~~~#####################";
+    for (int y = 21; y < 24; ++y) filas[y] = fila(30, '#');
+    const eng::Vec2 esquinas[] = {{0, 0}, {100, 380}, {100.5f, 380.5f}, {-37.5f, 260.5f}, {410.25f, 395.75f}, {-200, -100}};
+    for (const char* tema : {"", "prueba"})
+        for (eng::Vec2 esquina : esquinas) {
+            Escena e(sala(filas), tema);
+            auto* cam = e.arbol.root()->make_child<eng::Camera2D>();
+            cam->make_current();
+            cam->position = esquina + eng::Vec2{320, 180};
+            e.cuadro();
+            eng::CanvasDrawer dibujante;
+            const eng::Image img = ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) {
+                ASSERT_TRUE(c.direct());
+                dibujante.draw(e.arbol, c, {640, 360}, nullptr);
+            });
+            // The reference: every picture drawn whole, the back chunks and then the liquid (by
+            // a texture where a corner on a half would stretch it by a pixel, as a chunk does).
+            const eng::Image ref = ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) {
+                c.set_transform(cam->view_transform({640, 360}));
+                for (const auto* lista : {&e.mapa->trozos(), &e.mapa->frentes()})
+                    for (TrozoMapa* t : *lista) {
+                        const eng::Image& p = t->imagen(e.mapa->fase_liquido());
+                        const eng::Vec2 pos{float(t->area().x), float(t->area().y)};
+                        if (!c.image(p, pos)) c.texture(eng::Texture::from_image(p, false), pos);
+                    }
+            });
+            ASSERT_EQ(img.width(), 640);
+            int malos = 0;
+            for (int y = 0; y < 360; ++y)
+                for (int x = 0; x < 640; ++x) malos += img.get_rgba(x, y) != ref.get_rgba(x, y);
+            EXPECT_EQ(malos, 0) << tema << " (" << esquina.x << ", " << esquina.y << ")";
         }
 }
