@@ -162,6 +162,21 @@ Lamina::Version& Lamina::version(eng::Color luz) {
                 q += 4;
             }
         }
+        // One colour wherever anything shows: kept as its alpha too.
+        const uint8_t* px = pz.base.data();
+        bool una = true, hay = false;
+        for (size_t i = 0; i < n && una; ++i, px += 4) {
+            if (px[3] == 0) continue;
+            if (!hay) {
+                std::copy(px, px + 3, pz.tinta);
+                hay = true;
+            }
+            una = px[0] == pz.tinta[0] && px[1] == pz.tinta[1] && px[2] == pz.tinta[2];
+        }
+        if (una && hay) {
+            pz.alfa.resize(n);
+            for (size_t i = 0; i < n; ++i) pz.alfa[i] = pz.base.data()[4 * i + 3];
+        }
         v.piezas.push_back(std::move(pz));
     }
     versiones_.push_back(std::move(v));
@@ -179,6 +194,11 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto
         Pieza& pz = v.piezas[i];
         const eng::Vec2 p = pos + eng::Vec2{0, static_cast<float>(bandas_[i].y0)};
         // Straight onto the frame while the pixels are kept and the canvas takes them so.
+        if (!pz.base.empty() && !pz.alfa.empty() &&
+            c.image_mask(pz.alfa.data(), pz.base.width(), pz.base.height(), pz.base.width(), pz.tinta, p)) {
+            if (pz.con_extra) c.image_added(pz.extra, p);
+            continue;
+        }
         if (!pz.base.empty() && c.image(pz.base, p)) {
             if (pz.con_extra) c.image_added(pz.extra, p);
             continue;
@@ -189,6 +209,8 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto
             if (pz.con_extra) pz.tex_extra = eng::Texture::from_image(pz.extra, false);
             pz.base = eng::Image();
             pz.extra = eng::Image();
+            pz.alfa.clear();
+            pz.alfa.shrink_to_fit();
         }
         c.texture(pz.tex_base, p);
         if (pz.tex_extra) {

@@ -52,6 +52,10 @@ private:
         eng::Image base, extra;
         eng::TexturePtr tex_base, tex_extra;
         bool con_extra = false;
+        // A band of one colour (the fog, the silhouettes): its alpha alone, a byte a pixel, so
+        // that drawing it straight onto the frame reads a quarter of the bytes.
+        std::vector<uint8_t> alfa;
+        uint8_t tinta[3] = {0, 0, 0};
     };
     struct Version {
         uint64_t clave = 0;

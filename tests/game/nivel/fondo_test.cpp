@@ -304,6 +304,41 @@ TEST_F(Fondos, UnaLaminaSeVeIgualDirectaQuePorTexturas) {
         }
 }
 
+// A picture of one colour (the fog's, the silhouettes') goes onto the frame from its alpha
+// alone: the very pixels the whole picture gives, over a frame of every colour, with clear
+// runs longer and shorter than a block, at whole and split pixels, half off the frame.
+TEST_F(Fondos, UnaLaminaDeUnColorSeVeIgualQueSuImagen) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    constexpr int W = 150, H = 40;
+    eng::Image img(W, H), marco(W, H);
+    uint32_t k = 12345;
+    auto azar = [&] { return k = k * 1103515245u + 12345u, (k >> 16) & 255u; };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t r = azar(), g = azar(), b = azar();
+            marco.set_pixel(x, y, eng::Color::bytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
+            // Clear from column 20 to 100 on even rows; elsewhere any alpha, 0 and 255 among them.
+            const uint32_t a = (y % 2 == 0 && x >= 20 && x < 100) ? 0 : azar() % 7 == 0 ? 255 : azar() % 5 == 0 ? 0 : azar();
+            img.set_pixel(x, y, eng::Color::bytes(200, 120, 40, static_cast<uint8_t>(a)));
+        }
+    for (eng::Vec2 pos : {eng::Vec2{0, 0}, {-37, 5}, {10.4f, -3.6f}, {60, 20}}) {
+        fondo::Lamina l(img);
+        const eng::Image a = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+            ASSERT_TRUE(c.image(marco, {0, 0}));
+            l.dibujar(c, pos, eng::WHITE);
+        });
+        const eng::Image b = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+            ASSERT_TRUE(c.image(marco, {0, 0}));
+            ASSERT_TRUE(c.image(img, pos));
+        });
+        ASSERT_FALSE(a.empty());
+        int malos = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) malos += a.get_rgba(x, y) != b.get_rgba(x, y);
+        EXPECT_EQ(malos, 0) << pos.x << ", " << pos.y;
+    }
+}
+
 // What the middle layer covers is not drawn on the far layer: a middle picture 30 rows tall
 // with its first 10 rows clear stands 40 pixels above the view's bottom (top at 290), so with
 // the camera's corner at the origin it covers the far sky (rows 0 to 360 at 0) from row 300
