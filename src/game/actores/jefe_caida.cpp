@@ -124,7 +124,10 @@ Sec Jefe::_apartarse_para_el_gesto(double dur) {
     const bool en_borde = b.left() - arena.left() < BORDE_GESTO || arena.right() - b.right() < BORDE_GESTO;
     const Jugador* j = heroe();
     const bool encima = j && std::abs(j->centro().x - position.x) < tam.x / 2 + 12;
-    if (!en_borde && !encima) co_return co_await _pausa_real(dur);
+    if (!en_borde && !encima) {
+        const bool sigue = co_await _pausa_real(dur);
+        co_return sigue;
+    }
 
     const double cx = x_centro();
     double corrimiento = std::clamp(cx - position.x, -RECORRIDO_GESTO, RECORRIDO_GESTO);

@@ -111,7 +111,10 @@ Sec Jefe::golpe_zona(eng::Rect2 zona, int dmg, double dur, std::source_location 
     });
 }
 
-Sec Jefe::_tic_gesto(double s) { co_return co_await esperar(std::max(0.0, s - TIC_GESTO_MENOS)); }
+Sec Jefe::_tic_gesto(double s) {
+    const bool sigue = co_await esperar(std::max(0.0, s - TIC_GESTO_MENOS));
+    co_return sigue;
+}
 
 Sec Jefe::_pausa(double seg) {
     double t = 0;
@@ -153,12 +156,16 @@ const std::vector<std::string>& Jefe::orden(int /*fase*/) const {
     return ninguno;
 }
 
-Sec Jefe::atacar(const std::string& /*ataque*/) { co_return co_await esperar(0); }
+Sec Jefe::atacar(const std::string& /*ataque*/) {
+    const bool sigue = co_await esperar(0);
+    co_return sigue;
+}
 
 Sec Jefe::recuperar() {
     _fijar(0);
     mirar_jugador();
-    co_return co_await esperar(ESPERA_BUCLE);
+    const bool sigue = co_await esperar(ESPERA_BUCLE);
+    co_return sigue;
 }
 
 Sec Jefe::rutina_por_turnos(double espera_inicial) {

@@ -184,7 +184,8 @@ Sec Candileja::_bajar_a_descansar(double seg, bool a_un_lado) {
     AGUARDAR(ir_a({float(x), position.y}, 0.35));
     AGUARDAR(ir_a({float(x), float(y_bajo())}, 0.5));
     mirar_jugador();
-    co_return co_await esperar(seg);
+    const bool sigue = co_await esperar(seg);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ attacks
@@ -289,7 +290,8 @@ Sec Candileja::_escupitajo() {
         if (i < 2) AGUARDAR(esperar(0.08));
     }
     _fijar(0);
-    co_return co_await esperar(0.3);
+    const bool sigue = co_await esperar(0.3);
+    co_return sigue;
 }
 
 Sec Candileja::_partir() {

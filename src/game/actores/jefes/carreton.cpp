@@ -84,7 +84,7 @@ int Carreton::almas_propias() {
 Sec Carreton::_pasadas() {
     const int n = fase_ >= 2 ? 2 : 1;
     for (int i = 0; i < n; ++i)
-        if (!co_await _pasada(i)) co_return false;
+        AGUARDAR(_pasada(i));
     co_return true;
 }
 
@@ -97,13 +97,13 @@ Sec Carreton::_pasada(int i) {
         mirar(signo(inicio - position.x));
         andar(6);
         const double dur = std::abs(inicio - position.x) / VEL_RETROCESO;
-        if (!co_await ir_a({static_cast<float>(inicio), position.y}, dur, false)) co_return false;
+        AGUARDAR(ir_a({static_cast<float>(inicio), position.y}, dur, false));
     }
     mirar(signo(fin - inicio));
     sonar("bell", 0.6, 0.6);
     if (Efectos* fx = Fx()) fx->destello(DESTELLO_PASADA, 0.2);
     if (Nivel* nv = nivel_()) nv->sacudir(1.5, 0.3);
-    if (!co_await aviso(i == 0 ? 0.9 : 0.7, COLOR_FAROL)) co_return false;
+    AGUARDAR(aviso(i == 0 ? 0.9 : 0.7, COLOR_FAROL));
 
     _caidas = {inicio + (fin - inicio) * CAIDA_1};
     if (fase_ >= 2 || eng::Rng::global().chance(0.5)) _caidas.push_back(inicio + (fin - inicio) * CAIDA_2);
@@ -122,7 +122,8 @@ Sec Carreton::_pasada(int i) {
     if (Nivel* nv = nivel_()) nv->sacudir(2.5, 0.2);
     if (Efectos* fx = Fx()) fx->polvo({position.x + dir * tam.x / 2, static_cast<float>(suelo_y)}, 5);
     _fijar(0);
-    co_return co_await esperar(0.3);
+    const bool sigue = co_await esperar(0.3);
+    co_return sigue;
 }
 
 void Carreton::_cada_cuadro(double dt) {
@@ -163,12 +164,12 @@ void Carreton::_cada_cuadro(double dt) {
 
 Sec Carreton::_ruedas() {
     mirar_jugador();
-    if (!co_await aviso(0.45)) co_return false;
+    AGUARDAR(aviso(0.45));
     const int n = fase_ >= 2 ? 2 : 1;
     for (int i = 0; i < n; ++i) {
         if (i > 0) {
             _fijar(3);
-            if (!co_await esperar(0.4)) co_return false;
+            AGUARDAR(esperar(0.4));
         }
         mirar_jugador();
         _fijar(4);
@@ -182,17 +183,18 @@ Sec Carreton::_ruedas() {
                   {"dibujo", "rueda"},
                   {"vida", 5.0},
                   {"luz", true}});
-        if (!co_await esperar(0.35)) co_return false;
+        AGUARDAR(esperar(0.35));
     }
     _fijar(0);
-    co_return co_await esperar(0.35);
+    const bool sigue = co_await esperar(0.35);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ the lantern
 
 Sec Carreton::_farol() {
     mirar_jugador();
-    if (!co_await aviso(0.5, COLOR_FAROL)) co_return false;
+    AGUARDAR(aviso(0.5, COLOR_FAROL));
     _fijar(5);
     sonar("candle", 0.6, 1.0);
     const eng::Vec2 farol = position + eng::Vec2{dir * PUNTO_FAROL.x, PUNTO_FAROL.y};
@@ -200,7 +202,7 @@ Sec Carreton::_farol() {
     const double vel = fase_ >= 2 ? 85 : 70;
     for (int k = 0; k < 3; ++k) {
         if (k > 0) {
-            if (!co_await esperar(0.25)) co_return false;
+            AGUARDAR(esperar(0.25));
         }
         // Fixed angles: up and back, straight up, up and ahead for a cart facing right.
         const double a = -std::numbers::pi / 2 + (k - 1) * 0.7;
@@ -216,7 +218,7 @@ Sec Carreton::_farol() {
                   {"suelo", false},
                   {"luz", true}});
     }
-    if (!co_await esperar(0.5)) co_return false;
+    AGUARDAR(esperar(0.5));
     _fijar(0);
     co_return true;
 }
@@ -239,7 +241,8 @@ Sec Carreton::_gesto_final() {
     if (spr) spr->rotation = 0;
     co_await esperar(0.2);
 
-    if (!co_await _romperse()) co_await _gesto_sin_arte();
+    const bool roto = co_await _romperse();
+    if (!roto) co_await _gesto_sin_arte();
     _soltar_almas();
 
     sonar("bell", 0.9, 0.5);

@@ -83,12 +83,14 @@ Sec Enano::_rutina() {
 }
 
 Sec Enano::atacar(const std::string& a) {
-    if (a == "saltitos") co_return co_await _saltitos();
-    if (a == "brasas") co_return co_await _brasas();
-    if (a == "bocanada") co_return co_await _bocanada();
-    if (a == "pisoton") co_return co_await _pisoton();
-    if (a == "manotazo") co_return co_await _manotazo();
-    co_return co_await _humareda();
+    bool sigue;
+    if (a == "saltitos") sigue = co_await _saltitos();
+    else if (a == "brasas") sigue = co_await _brasas();
+    else if (a == "bocanada") sigue = co_await _bocanada();
+    else if (a == "pisoton") sigue = co_await _pisoton();
+    else if (a == "manotazo") sigue = co_await _manotazo();
+    else sigue = co_await _humareda();
+    co_return sigue;
 }
 
 void Enano::_al_cambiar_fase(int n) {
@@ -143,7 +145,8 @@ Sec Enano::_brasas() {
                 {{"pos", conf::de(boca)}, {"dibujo", "brasa"}, {"dmg", 2}, {"vida", 2.6}, {"luz", true}});
         AGUARDAR(esperar(0.45));
     }
-    co_return co_await esperar(0.15);
+    const bool sigue = co_await esperar(0.15);
+    co_return sigue;
 }
 
 Sec Enano::_bocanada() {
@@ -270,7 +273,8 @@ Sec Enano::_pisoton() {
     for (size_t i = 0; i < xs.size(); ++i) _soltar_campana(xs[i], 0.75 + 0.22 * double(i));
     AGUARDAR(esperar(0.5));
     cuadro(0);
-    co_return co_await esperar(0.6);
+    const bool sigue = co_await esperar(0.6);
+    co_return sigue;
 }
 
 Sec Enano::_manotazo() {
@@ -289,7 +293,8 @@ Sec Enano::_manotazo() {
         fx->polvo(position + eng::Vec2{(medio + 95) * dir, 0}, 5);
     }
     AGUARDAR(golpe_zona(zona_delante(190, 26, 0, medio - 4), 3, 0.25));
-    co_return co_await esperar(0.45);
+    const bool sigue = co_await esperar(0.45);
+    co_return sigue;
 }
 
 Sec Enano::_humareda() {
@@ -376,7 +381,8 @@ Sec Enano::_gesto_final() {
         sonar("bell", azar_entre(0.7, 1.3), azar_entre(0.45, 0.8));
         AGUARDAR(esperar(ENTRE[golpe]));
     }
-    co_return co_await esperar(0.35);
+    const bool sigue = co_await esperar(0.35);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ the falling bell

@@ -191,7 +191,8 @@ Sec Hachador::atacar(const std::string& ataque) {
 Sec Hachador::recuperar() {
     cuadro(0);
     mirar_jugador();
-    co_return co_await esperar(fase_ >= 2 ? 0.5 : 0.75);
+    const bool sigue = co_await esperar(fase_ >= 2 ? 0.5 : 0.75);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ attacks
@@ -259,7 +260,8 @@ Sec Hachador::_salto() {
     }
     const eng::Rect2 pisada{position.x - 46, float(suelo_y - 30), 92, 30};
     AGUARDAR(golpe_zona(pisada, 3, 0.1));
-    co_return co_await esperar(0.45);
+    const bool sigue = co_await esperar(0.45);
+    co_return sigue;
 }
 
 Sec Hachador::_hachas() {
@@ -278,7 +280,8 @@ Sec Hachador::_hachas() {
         AGUARDAR(esperar(0.08));
     }
     _fijar(0);
-    co_return co_await esperar(0.3);
+    const bool sigue = co_await esperar(0.3);
+    co_return sigue;
 }
 
 Sec Hachador::_troncos() {
@@ -306,7 +309,8 @@ Sec Hachador::_troncos() {
     }
     AGUARDAR(esperar(0.25));
     if (Efectos* fx = Fx()) fx->polvo({float(cols[0]), float(suelo_y)}, 6);
-    co_return co_await esperar(0.35);
+    const bool sigue = co_await esperar(0.35);
+    co_return sigue;
 }
 
 // A harmless log falls on the column; its landing is a one-shot timer of game time owned by the

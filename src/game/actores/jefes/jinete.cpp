@@ -107,7 +107,8 @@ Sec Jinete::_tajo() {
     const double adelante = x_arena(position.x + ESTOCADA * dir);
     AGUARDAR(ir_a({static_cast<float>(adelante), position.y}, 0.08, false));
     AGUARDAR(golpe_zona(zona_delante(70, 60, 10, 14), DANO, 0.14));
-    co_return co_await esperar(0.35);
+    const bool sigue = co_await esperar(0.35);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ charge
@@ -195,7 +196,8 @@ Sec Jinete::_cabeza() {
         AGUARDAR(esperar(0.5));
     }
     _fijar(0);
-    co_return co_await esperar(0.5);
+    const bool sigue = co_await esperar(0.5);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ every step
@@ -350,7 +352,10 @@ Sec Jinete::_gesto_final() {
     }
     std::optional<Piezas> piezas;
     if (std::optional<eng::Image> img = imagen_cuadro(0)) piezas = partir(*img);
-    if (!piezas || !spr) co_return co_await _gesto_sin_arte();
+    if (!piezas || !spr) {
+        const bool sigue = co_await _gesto_sin_arte();
+        co_return sigue;
+    }
 
     spr->visible = false;
     PiezaJefe* caballo = pieza(piezas->caballo);
@@ -388,7 +393,8 @@ Sec Jinete::_gesto_final() {
         modulate = mezcla(eng::WHITE, PALIDO, k / 10.0f);
         co_await _tic_gesto(0.05);
     }
-    co_return co_await esperar(0.2);
+    const bool sigue = co_await esperar(0.2);
+    co_return sigue;
 }
 
 Sec Jinete::_gesto_sin_arte() {
@@ -398,5 +404,6 @@ Sec Jinete::_gesto_sin_arte() {
         modulate = mezcla(eng::WHITE, PALIDO_SIN_ARTE, k / 20.0f);
         co_await _tic_gesto(0.05);
     }
-    co_return co_await esperar(0.5);
+    const bool sigue = co_await esperar(0.5);
+    co_return sigue;
 }

@@ -75,9 +75,11 @@ Sec JuanMachete::_rutina() {
 }
 
 Sec JuanMachete::atacar(const std::string& ataque) {
-    if (ataque == "salto") co_return co_await _salto();
-    if (ataque == "toro") co_return co_await _toro_llamado();
-    co_return co_await _duelo();
+    bool sigue;
+    if (ataque == "salto") sigue = co_await _salto();
+    else if (ataque == "toro") sigue = co_await _toro_llamado();
+    else sigue = co_await _duelo();
+    co_return sigue;
 }
 
 // Waited in slices of 0.1 s, so that a pending retreat cuts the pause at the next slice.
@@ -253,7 +255,8 @@ Sec JuanMachete::_salto_atras() {
     if (Efectos* fx = Fx()) fx->polvo(position, 3);
     mirar_jugador();
     cuadro(0);
-    co_return co_await esperar(0.25);
+    const bool sigue = co_await esperar(0.25);
+    co_return sigue;
 }
 
 Sec JuanMachete::_salto() {
@@ -275,7 +278,8 @@ Sec JuanMachete::_salto() {
     const eng::Rect2 zona{position.x - 50, static_cast<float>(suelo_y) - 50, 100, 50};
     AGUARDAR(_tajo(zona));
     cuadro(0);
-    co_return co_await esperar(0.5);
+    const bool sigue = co_await esperar(0.5);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ the bull
@@ -299,7 +303,10 @@ Toro* JuanMachete::_nuevo_toro(bool echado) {
 }
 
 Sec JuanMachete::_toro_llamado() {
-    if (_toro_en_campo()) co_return co_await _duelo();
+    if (_toro_en_campo()) {
+        const bool sigue = co_await _duelo();
+        co_return sigue;
+    }
     mirar_jugador();
     cuadro(5);
     sonar("whistle");
@@ -310,7 +317,10 @@ Sec JuanMachete::_toro_llamado() {
     if (!ok) co_return false;
     _toro = _nuevo_toro(false);
     cuadro(0);
-    if (fase_ >= 2) co_return co_await esperar(0.4);
+    if (fase_ >= 2) {
+        const bool sigue = co_await esperar(0.4);
+        co_return sigue;
+    }
     // Phase 1: he stands aside while the bull runs.
     double t = 0;
     while (_toro_en_campo() && !eng::time_reached(t, TORO_ESPERA_TOPE)) {
@@ -318,7 +328,8 @@ Sec JuanMachete::_toro_llamado() {
         t += 0.1;
         if (_retirarse) co_return true;
     }
-    co_return co_await esperar(0.3);
+    const bool sigue = co_await esperar(0.3);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ the gesture
@@ -386,7 +397,8 @@ Sec JuanMachete::_gesto_final() {
         if (Toro* t = echado.get()) t->scale = {1 + 0.05f * k, 1 - 0.3f * k};
         AGUARDAR(_tic_gesto(PASO_GESTO));
     }
-    co_return co_await esperar(0.4);
+    const bool sigue = co_await esperar(0.4);
+    co_return sigue;
 }
 
 // The blade band of the idle frame: a strip along the blade from the hand down to the tip.

@@ -78,23 +78,24 @@ double Llorona::x_lado_der() const { return arena.left() + arena.size.x * LADO_D
 
 Sec Llorona::_llanto() {
     mirar_jugador();
-    if (!co_await aviso(0.5, AZUL)) co_return false;
+    AGUARDAR(aviso(0.5, AZUL));
     _fijar(5);
     sonar("holy_water", 1.3, 0.8);
     const eng::Json lagrima{{"dibujo", "lagrima"}, {"dmg", 2}, {"vida", 6.0}, {"suelo", false}, {"rompible", true}};
     const double desfase = eng::Rng::global().randf() * 2 * std::numbers::pi;
     if (fase_ >= 2) {
         anillo(LAGRIMAS_2, VEL_LAGRIMA, lagrima, desfase);
-        if (!co_await esperar(0.8)) co_return false;
+        AGUARDAR(esperar(0.8));
         sonar("holy_water", 1.5, 0.7);
         // Between the first ring's tears: half their spacing on.
         anillo(LAGRIMAS_2, VEL_LAGRIMA, lagrima, desfase + 2 * std::numbers::pi / (2 * LAGRIMAS_2));
     } else {
         anillo(LAGRIMAS_1, VEL_LAGRIMA, lagrima, desfase);
     }
-    if (!co_await esperar(0.5)) co_return false;
+    AGUARDAR(esperar(0.5));
     _fijar(0);
-    co_return co_await esperar(0.6);
+    const bool sigue = co_await esperar(0.6);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ drift
@@ -103,11 +104,11 @@ Sec Llorona::_deriva() {
     const double lado = position.x > x_centro() ? x_lado_izq() : x_lado_der();
     sonar("holy_water", 0.6, 0.6);
     const float alto = static_cast<float>(suelo_y - ALTO_FLOTE);
-    if (!co_await aparecer_en({static_cast<float>(lado), alto}, 0.35)) co_return false;
+    AGUARDAR(aparecer_en({static_cast<float>(lado), alto}, 0.35));
     mirar_jugador();
     andar(5);
     const double x = lado + (x_centro() - lado) * 0.3;
-    if (!co_await ir_a({static_cast<float>(x), alto + static_cast<float>(BAJA_DERIVA)}, 1.1)) co_return false;
+    AGUARDAR(ir_a({static_cast<float>(x), alto + static_cast<float>(BAJA_DERIVA)}, 1.1));
     _fijar(0);
     co_return true;
 }
@@ -116,7 +117,7 @@ Sec Llorona::_deriva() {
 
 Sec Llorona::_manos() {
     mirar_jugador();
-    if (!co_await aviso(0.4, AZUL)) co_return false;
+    AGUARDAR(aviso(0.4, AZUL));
     const double aviso_mano = fase_ >= 2 ? 0.38 : 0.5;
     const double entre = fase_ >= 2 ? 0.4 : 0.6;
     for (int i = 0; i < 3; ++i) {
@@ -128,23 +129,24 @@ Sec Llorona::_manos() {
                  {"dura", 0.35},
                  {"dmg", 3},
                  {"dibujo", "manos_agua"}});
-        if (!co_await esperar(entre)) co_return false;
+        AGUARDAR(esperar(entre));
     }
     _fijar(0);
-    co_return co_await esperar(aviso_mano + 0.3);
+    const bool sigue = co_await esperar(aviso_mano + 0.3);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ scream
 
 Sec Llorona::_grito() {
     mirar_jugador();
-    if (!co_await aviso(0.35, COLOR_GRITO)) co_return false;
+    AGUARDAR(aviso(0.35, COLOR_GRITO));
     andar(6);
     const float bajo = static_cast<float>(suelo_y - ALTO_GRITO);
     const double x = acotar(position.x, x_lado_izq(), x_lado_der());
-    if (!co_await ir_a({static_cast<float>(x), bajo}, 0.5)) co_return false;
+    AGUARDAR(ir_a({static_cast<float>(x), bajo}, 0.5));
     mirar_jugador();
-    if (!co_await aviso(0.4, COLOR_GRITO)) co_return false;
+    AGUARDAR(aviso(0.4, COLOR_GRITO));
     _fijar(5);
     rugir();
     _efectos_grito();
@@ -161,10 +163,10 @@ Sec Llorona::_grito() {
                   {"vida", 4.0}});
     }
     if (Efectos* fx = Fx()) fx->anillo(centro(), 70, 0.4, ANILLO_GRITO);
-    if (!co_await esperar(0.9)) co_return false;
+    AGUARDAR(esperar(0.9));
     _fijar(0);
     andar(5);
-    if (!co_await ir_a({position.x, static_cast<float>(suelo_y - ALTO_FLOTE)}, 0.6)) co_return false;
+    AGUARDAR(ir_a({position.x, static_cast<float>(suelo_y - ALTO_FLOTE)}, 0.6));
     _fijar(0);
     co_return true;
 }
@@ -215,10 +217,11 @@ Sec Llorona::_animas() {
     const int presentes = almas_presentes();
     if (presentes >= ALMAS) co_return true;
     mirar_jugador();
-    if (!co_await aviso(0.45, AZUL)) co_return false;
+    AGUARDAR(aviso(0.45, AZUL));
     _fijar(5);
     _llamar_almas();
-    co_return co_await esperar(0.6);
+    const bool sigue = co_await esperar(0.6);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ the calm of a mourner

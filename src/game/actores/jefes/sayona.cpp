@@ -52,14 +52,17 @@ const std::vector<std::string>& Sayona::orden(int fase) const {
 }
 
 Sec Sayona::atacar(const std::string& ataque) {
-    if (ataque == "cabellos") co_return co_await _cabellos();
-    if (ataque == "grito") co_return co_await _grito();
-    co_return co_await _aparicion();
+    bool sigue;
+    if (ataque == "cabellos") sigue = co_await _cabellos();
+    else if (ataque == "grito") sigue = co_await _grito();
+    else sigue = co_await _aparicion();
+    co_return sigue;
 }
 
 Sec Sayona::recuperar() {
     cuadro(0);
-    co_return co_await esperar(fase_ >= 2 ? 0.5 : 0.8);
+    const bool sigue = co_await esperar(fase_ >= 2 ? 0.5 : 0.8);
+    co_return sigue;
 }
 
 double Sayona::_x_junto(int lado, double dist) const {
@@ -110,7 +113,8 @@ Sec Sayona::_aparicion() {
         AGUARDAR(esperar(0.3));
     }
     cuadro(0);
-    co_return co_await esperar(0.5);
+    const bool sigue = co_await esperar(0.5);
+    co_return sigue;
 }
 
 void Sayona::Copia::_enter_tree() {
@@ -178,7 +182,8 @@ Sec Sayona::_cabellos() {
     }
     AGUARDAR(esperar(0.85));
     cuadro(0);
-    co_return co_await esperar(0.4);
+    const bool sigue = co_await esperar(0.4);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ scream
@@ -198,7 +203,8 @@ Sec Sayona::_grito() {
     tintar(*this, eng::WHITE);
     if (!ok) co_return false;
     cuadro(0);
-    co_return co_await esperar(0.6);
+    const bool sigue = co_await esperar(0.6);
+    co_return sigue;
 }
 
 // ------------------------------------------------------------------ hurt, phase
@@ -299,7 +305,8 @@ Sec Sayona::_gesto_final() {
                 fx->polvo(position - eng::Vec2{static_cast<float>(dir * azar_entre(10, largo - 10)), 0}, 2);
         AGUARDAR(_tic_gesto(0.05));
     }
-    co_return co_await esperar(0.3);
+    const bool sigue = co_await esperar(0.3);
+    co_return sigue;
 }
 
 void Sayona::Tumba::_draw(eng::Canvas& c) {
