@@ -7,35 +7,23 @@
 // the whole frame still at 1000 frames per second or more.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/app/app.h"
-#include "engine/util/files.h"
+#include "banco_comun.h"
 #include "engine/util/rng.h"
-#include "fx/fx.h"
-#include "nucleo/g.h"
-#include "nivel/nivel.h"
 
 namespace {
 
 constexpr int ANCHO = 40, ALTO = 12;
 
-std::string arbol_de_recursos() {
-    char plantilla[] = "/tmp/eva_fx_bench_XXXXXX";
-    const std::string raiz = ::mkdtemp(plantilla);
-    std::filesystem::create_directories(raiz + "/data/niveles");
-    std::ofstream f(raiz + "/data/niveles/j00.txt");
-    f << "@sala oscura oscuro=1\n";
+std::string sala() {
+    std::string texto = "@sala oscura oscuro=1\n";
     for (int y = 0; y < ALTO; ++y) {
         std::string fila(ANCHO, y >= ALTO - 2 ? '#' : '.');
         if (y == ALTO - 3) fila[8] = 'P';
-        f << fila << "\n";
+        texto += fila + "\n";
     }
-    f << "@fin\n";
-    return raiz;
+    return texto + "@fin\n";
 }
 
 // Every particle kind, long-lived, spread over the view.
@@ -58,22 +46,11 @@ void llenar_particulas(Efectos& fx, eng::Rng& azar) {
 void fx_cuadro(benchmark::State& state) {
     const int64_t partes = state.range(0);  // 1 particles, 2 stains, 4 wisps, 8 lights
     const bool cargado = partes != 0;
-    const std::string raiz = arbol_de_recursos();
-    eng::App app(eng::parse_app_args({"--headless"}));
-    if (!app.init(eng::AppConfig{})) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    G.iniciar({}, true);
-    eng::files::set_resource_root(raiz);
-    G.jornada = 0;
-    G.sala = 0;
-    G.debug.inmortal = true;
-    eng::Node* r = app.tree().root();
-    Efectos* fx = r->make_child<Efectos>();
-    auto n = std::make_unique<Nivel>();
-    n->set_meta("datos", eng::Json::object());
-    Nivel* nivel = r->add_child(std::move(n));
+    banco::Banco banco(state, "fx", 0, sala());
+    if (!banco.listo()) return;
+    eng::App& app = banco.app();
+    Efectos* fx = banco.fx();
+    Nivel* nivel = banco.abrir_nivel();
     for (int i = 0; i < 30; ++i) app.frame();  // past the veil
 
     eng::Rng azar(11);
@@ -106,11 +83,6 @@ void fx_cuadro(benchmark::State& state) {
         state.counters["animas"] = static_cast<double>(fx->animas().size());
         state.counters["luces"] = static_cast<double>(fx->reales());
     }
-    r->remove_child(nivel).reset();
-    r->remove_child(fx).reset();
-    G.reiniciar();
-    std::error_code ec;
-    std::filesystem::remove_all(raiz, ec);
 }
 BENCHMARK(fx_cuadro)->ArgName("cargado")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

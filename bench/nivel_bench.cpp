@@ -3,29 +3,18 @@
 // included (the software renderer on its offscreen target). The target is 1000 fps.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/app/app.h"
+#include "banco_comun.h"
 #include "engine/input/input.h"
-#include "engine/util/files.h"
-#include "fx/fx.h"
-#include "nucleo/g.h"
-#include "nivel/nivel.h"
 
 namespace {
 
 constexpr int ANCHO = 240, ALTO = 22;
 
-// A room written as the level file of day 0, in a fresh resource tree.
-std::string arbol_de_recursos() {
-    char plantilla[] = "/tmp/eva_nivel_bench_XXXXXX";
-    const std::string raiz = ::mkdtemp(plantilla);
-    std::filesystem::create_directories(raiz + "/data/niveles");
-    std::ofstream f(raiz + "/data/niveles/j00.txt");
-    f << "@sala grande\n";
+// The room, as a level file.
+std::string sala() {
+    std::string texto = "@sala grande\n";
     for (int y = 0; y < ALTO; ++y) {
         std::string fila(ANCHO, '.');
         for (int x = 0; x < ANCHO; ++x) {
@@ -38,30 +27,16 @@ std::string arbol_de_recursos() {
         if (y == ALTO - 3)
             for (int x = 100; x < 104; ++x) fila[x] = '~';
         if (y == ALTO - 4) fila[3] = 'P';
-        f << fila << "\n";
+        texto += fila + "\n";
     }
-    f << "@fin\n";
-    return raiz;
+    return texto + "@fin\n";
 }
 
 void nivel_sala_grande(benchmark::State& state) {
-    const std::string raiz = arbol_de_recursos();
-    eng::AppArgs args = eng::parse_app_args({"--headless"});
-    eng::App app(std::move(args));
-    if (!app.init(eng::AppConfig{})) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    G.iniciar({}, true);
-    eng::files::set_resource_root(raiz);
-    G.jornada = 0;
-    G.sala = 0;
-    G.debug.inmortal = true;
-    eng::Node* r = app.tree().root();
-    r->make_child<Efectos>();
-    auto n = std::make_unique<Nivel>();
-    n->set_meta("datos", eng::Json::object());
-    Nivel* nivel = r->add_child(std::move(n));
+    banco::Banco banco(state, "nivel", 0, sala());
+    if (!banco.listo()) return;
+    eng::App& app = banco.app();
+    Nivel* nivel = banco.abrir_nivel();
     eng::Input::get().action_press("der");
 
     int64_t cuadros = 0;
@@ -73,10 +48,6 @@ void nivel_sala_grande(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(cuadros), benchmark::Counter::kIsRate);
     eng::Input::get().release_all();
-    r->remove_child(nivel).reset();
-    G.reiniciar();
-    std::error_code ec;
-    std::filesystem::remove_all(raiz, ec);
 }
 BENCHMARK(nivel_sala_grande)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

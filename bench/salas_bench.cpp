@@ -11,27 +11,16 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/app/app.h"
+#include "banco_comun.h"
 #include "engine/input/input.h"
-#include "engine/util/files.h"
-#include "fx/fx.h"
-#include "nucleo/g.h"
-#include "nivel/nivel.h"
 
 namespace {
 
-// A room of ancho x alto cells written as the level file of day 0, in a fresh resource tree.
-std::string arbol_de_recursos(int ancho, int alto) {
-    char plantilla[] = "/tmp/eva_salas_bench_XXXXXX";
-    const std::string raiz = ::mkdtemp(plantilla);
-    std::filesystem::create_directories(raiz + "/data/niveles");
-    std::ofstream f(raiz + "/data/niveles/j00.txt");
-    f << "@sala grande\n";
+// A room of ancho x alto cells, as a level file.
+std::string sala_de(int ancho, int alto) {
+    std::string texto = "@sala grande\n";
     for (int y = 0; y < alto; ++y) {
         std::string fila(static_cast<size_t>(ancho), '.');
         for (int x = 0; x < ancho; ++x) {
@@ -45,10 +34,9 @@ std::string arbol_de_recursos(int ancho, int alto) {
         if (y == alto - 3)
             for (int x = 20; x < 24 && x < ancho; ++x) fila[x] = '~';
         if (y == alto - 4) fila[3] = 'P';
-        f << fila << "\n";
+        texto += fila + "\n";
     }
-    f << "@fin\n";
-    return raiz;
+    return texto + "@fin\n";
 }
 
 double rss_pico_mib() {
@@ -59,25 +47,12 @@ double rss_pico_mib() {
 
 void salas(benchmark::State& state) {
     const int ancho = static_cast<int>(state.range(0)), alto = static_cast<int>(state.range(1));
-    const std::string raiz = arbol_de_recursos(ancho, alto);
-    eng::AppArgs args = eng::parse_app_args({"--headless"});
-    eng::App app(std::move(args));
-    if (!app.init(eng::AppConfig{})) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    G.iniciar({}, true);
-    eng::files::set_resource_root(raiz);
-    G.jornada = 0;
-    G.sala = 0;
-    G.debug.inmortal = true;
-    eng::Node* r = app.tree().root();
-    r->make_child<Efectos>();
+    banco::Banco banco(state, "salas", 0, sala_de(ancho, alto));
+    if (!banco.listo()) return;
+    eng::App& app = banco.app();
 
     const auto t0 = std::chrono::steady_clock::now();
-    auto n = std::make_unique<Nivel>();
-    n->set_meta("datos", eng::Json::object());
-    Nivel* nivel = r->add_child(std::move(n));
+    Nivel* nivel = banco.abrir_nivel();
     app.frame();
     const double primero = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     eng::Input::get().action_press("der");
@@ -97,10 +72,6 @@ void salas(benchmark::State& state) {
     state.counters["primer_cuadro_ms"] = primero;
     state.counters["rss_pico_mib"] = rss_pico_mib();
     eng::Input::get().release_all();
-    r->remove_child(nivel).reset();
-    G.reiniciar();
-    std::error_code ec;
-    std::filesystem::remove_all(raiz, ec);
 }
 BENCHMARK(salas)->Args({40, 12})->Args({240, 22})->Args({1000, 60})->Args({3000, 200})->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
