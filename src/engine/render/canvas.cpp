@@ -274,6 +274,15 @@ void blend_row(uint32_t* row, int n, uint32_t c_argb, uint32_t inva) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Four RGBA pixels as ARGB words (or back): red and blue change places.
+inline __m128i swap_rb(__m128i p) {
+    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
+    return _mm_or_si128(_mm_and_si128(p, ag),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb), _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
+}
+#endif
+
 // One row of a picture (RGBA bytes) over the frame (ARGB words) as the software renderer blends
 // a texture with per-pixel alpha: transparent pixels leave the frame alone, opaque ones replace
 // it, and the others give each colour channel (s * a >> 8) + (d * (255 - a) >> 8) and alpha
@@ -303,8 +312,7 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
 #if defined(__SSE2__)
     // Map pictures are mostly runs of air and of solid ground: four pixels at a time are
     // skipped or copied whole, and only mixed groups are blended.
-    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
-    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1), rb = _mm_set1_epi32(0xff);
     for (; x + 4 <= n; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
         const int transparentes = _mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888;
@@ -314,11 +322,7 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
             if constexpr (ARGB) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), p);
             } else {
-                // RGBA bytes to ARGB words: red and blue change places.
-                const __m128i q = _mm_or_si128(_mm_and_si128(p, ag),
-                                               _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                            _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), q);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), swap_rb(p));
             }
             continue;
         }
@@ -326,10 +330,7 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
         // source's alpha byte stands in as 255 so that alpha comes out as a * 255 >> 8 plus the
         // rest of the frame's; the lanes of transparent and opaque pixels are then put back
         // as image_pixel leaves them.
-        const __m128i q = ARGB ? p
-                               : _mm_or_si128(_mm_and_si128(p, ag),
-                                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                           _mm_slli_epi32(_mm_and_si128(p, rb), 16)));
+        const __m128i q = ARGB ? p : swap_rb(p);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
         const __m128i s = _mm_or_si128(q, _mm_set1_epi32(static_cast<int>(0xff000000u)));
         const __m128i a32 = _mm_srli_epi32(p, 24);
@@ -390,6 +391,29 @@ void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]
     }
 }
 
+// A row of ARGB words over the frame by the software renderer's scaling blend, which is the
+// tinted blit's rule whatever the factors (all 255: none). Untinted, a group of four wholly
+// transparent pixels leaves the frame alone and one wholly opaque replaces it, as that rule
+// works out; only mixed groups take the whole rule.
+void premultiplied_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (k[0] == 255 && k[1] == 255 && k[2] == 255 && k[3] == 255) {
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+        for (; x + 4 <= n; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, ones)) & 0x8888) == 0x8888) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), p);
+                continue;
+            }
+            tinted_row<true>(dst + x, src + 4 * static_cast<size_t>(x), 4, k);
+        }
+    }
+#endif
+    tinted_row<true>(dst + x, src + 4 * static_cast<size_t>(x), n - x, k);
+}
+
 // One row of a picture added onto the frame as the software renderer's additive blit does it:
 // the source channels times the colour factors k divided by 255 (rounded down), the colour then
 // premultiplied by that alpha (times a / 255, rounded down) and added with a cap at 255; the
@@ -400,16 +424,11 @@ void added_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t* k) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i ag = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), rb = _mm_set1_epi32(0xff);
     const __m128i rgb = _mm_set1_epi32(0x00ffffff);
     for (; !k && x + 4 <= n; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
-        const __m128i q = _mm_and_si128(ARGB ? p
-                                             : _mm_or_si128(_mm_and_si128(p, ag),
-                                                            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), rb),
-                                                                         _mm_slli_epi32(_mm_and_si128(p, rb), 16))),
-                                        rgb);
+        const __m128i q = _mm_and_si128(ARGB ? p : swap_rb(p), rgb);
         const __m128i a32 = _mm_srli_epi32(p, 24);
         const __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
         // c * a / 255 rounded down (exactly c when a is 255), as div255 does it.
@@ -490,16 +509,22 @@ bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h,
     const int ox = static_cast<int>(rx), oy = static_cast<int>(ry);
     int x0 = ox, y0 = oy, x1 = ox + w, y1 = oy + h;
     if (!clip_direct(x0, y0, x1, y1)) return true;
+    lay(img, sx + x0 - ox, sy + y0 - oy, x0, y0, x1, y1, tint, add);
+    return true;
+}
+
+void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1, int y1, const uint8_t* tint, bool add,
+                 bool scaled_blend) {
     uint32_t k[4] = {255, 255, 255, 255};
     if (tint)
         for (int i = 0; i < 4; ++i) k[i] = tint[i];
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
     const bool covers = !add && img.argb && img.opaque && !tint;
+    const size_t bytes = img.mask ? 1 : 4;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = row_for_draw(y, x0, x1, covers);
-        const size_t bytes = img.mask ? 1 : 4;
-        const uint8_t* from = img.px + static_cast<size_t>(sy + y - oy) * img.pitch + static_cast<size_t>(sx + x0 - ox) * bytes;
+        const uint8_t* from = img.px + static_cast<size_t>(sy + y - y0) * img.pitch + static_cast<size_t>(sx) * bytes;
         if (img.mask) {
             mask_row(row + x0, from, x1 - x0, img.rgb);
         } else if (add) {
@@ -508,7 +533,8 @@ bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h,
         } else if (covers) {
             std::memcpy(row + x0, from, static_cast<size_t>(x1 - x0) * 4);  // nothing to blend
         } else if (img.argb) {
-            if (tint) tinted_row<true>(row + x0, from, x1 - x0, k);
+            if (scaled_blend) premultiplied_row(row + x0, from, x1 - x0, k);
+            else if (tint) tinted_row<true>(row + x0, from, x1 - x0, k);
             else image_row<true>(row + x0, from, x1 - x0);
         } else {
             if (tint) tinted_row<false>(row + x0, from, x1 - x0, k);
@@ -516,6 +542,72 @@ bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h,
         }
     }
     SDL_UnlockSurface(direct_);
+}
+
+bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+                           const uint8_t (&k)[4], int mode) {
+    // Sizes past these the software renderer refuses or cannot hold its stretched copy of.
+    constexpr int MAX_SOURCE = 32767, MAX_TARGET = 65535;
+    constexpr int64_t MAX_STRETCHED = int64_t{1} << 26;
+    const uint32_t* px = t.argb();
+    if (!px || t.filter() != Filter::Nearest || !direct_ || direct_w_ != direct_->w || direct_h_ != direct_->h) return false;
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + sw > t.width() || sy + sh > t.height() ||
+        sw > MAX_SOURCE || sh > MAX_SOURCE || w > MAX_TARGET || h > MAX_TARGET)
+        return false;
+    const bool tinted = k[0] != 255 || k[1] != 255 || k[2] != 255 || k[3] != 255;
+    bool opaque_copy = false;
+    if (mode == SDL_BLENDMODE_NONE) {
+        // Without blending only colour factors can show, and a tinted copy is the tinted
+        // blend's rule on an opaque picture.
+        if (!t.opaque() || k[3] != 255) return false;
+        opaque_copy = true;
+    } else if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) {
+        return false;
+    }
+    const bool same_size = sw == w && sh == h;
+    // A stretch that lies wholly on the surface goes through the scaling blitter, clipped as
+    // it scales (matched here only when the clip does not cut it); one that pokes out of the
+    // surface is stretched whole into a picture of its own first, which is then blitted 1:1.
+    const bool on_surface = x >= 0 && y >= 0 && x + w <= direct_->w && y + h <= direct_->h;
+    if (!same_size && on_surface && clip_on_ &&
+        (x < clip_x0_ || y < clip_y0_ || x + w > clip_x1_ || y + h > clip_y1_))
+        return false;
+    if (!same_size && !on_surface && int64_t{w} * h > MAX_STRETCHED) return false;
+    if (clip_out_) return true;
+    int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+    if (!clip_direct(x0, y0, x1, y1)) return true;
+    DirectSource src{reinterpret_cast<const uint8_t*>(px), static_cast<size_t>(t.argb_stride()) * 4, t.width(),
+                     t.height(), true, t.opaque() || opaque_copy};
+    const uint8_t* tint = tinted ? k : nullptr;
+    const bool add = mode == SDL_BLENDMODE_ADD;
+    if (same_size) {
+        lay(src, sx + x0 - x, sy + y0 - y, x0, y0, x1, y1, tint, add);
+        return true;
+    }
+    // The nearest source pixel of each target pixel, stepped in 16.16 fixed point from half
+    // a step in, as the software renderer's stretches both do it.
+    const uint32_t incx = (static_cast<uint32_t>(sw) << 16) / static_cast<uint32_t>(w);
+    const uint32_t incy = (static_cast<uint32_t>(sh) << 16) / static_cast<uint32_t>(h);
+    const int vw = x1 - x0, vh = y1 - y0;
+    columns_.resize(static_cast<size_t>(vw));
+    for (int i = 0; i < vw; ++i)
+        columns_[static_cast<size_t>(i)] = sx + static_cast<int>((incx / 2 + static_cast<uint32_t>(x0 - x + i) * incx) >> 16);
+    stretched_.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
+    int last = -1;
+    for (int j = 0; j < vh; ++j) {
+        const int from_row = sy + static_cast<int>((incy / 2 + static_cast<uint32_t>(y0 - y + j) * incy) >> 16);
+        uint32_t* out = stretched_.data() + static_cast<size_t>(j) * static_cast<size_t>(vw);
+        if (from_row == last) {
+            std::memcpy(out, out - vw, static_cast<size_t>(vw) * 4);
+            continue;
+        }
+        const uint32_t* in = px + static_cast<size_t>(from_row) * static_cast<size_t>(t.argb_stride());
+        for (int i = 0; i < vw; ++i) out[i] = in[columns_[static_cast<size_t>(i)]];
+        last = from_row;
+    }
+    const DirectSource stretched{reinterpret_cast<const uint8_t*>(stretched_.data()), static_cast<size_t>(vw) * 4, vw, vh,
+                                 true, src.opaque};
+    lay(stretched, 0, 0, x0, y0, x1, y1, tint, add, on_surface && !add && !opaque_copy);
     return true;
 }
 
@@ -633,7 +725,6 @@ void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mod
     const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
     SDL_Texture* st = tex->sdl();
     if (!st) return;
-    settle_frame();  // SDL draws over whatever is on the surface
     const Transform2D t = full_transform();
     if (axis_aligned(t)) {
         Vec2 p = t.xform(dst.pos), q = t.xform(dst.end());
@@ -648,22 +739,33 @@ void Canvas::blit(Texture* tex, Rect2 dst, Rect2 src, Color c, int sdl_blend_mod
                     static_cast<int>(rnd(s.size.y))};
         if (sr.w <= 0 || sr.h <= 0) return;
         SDL_FRect dr{x0, y0, x1 - x0, y1 - y0};
+        const Texture* from = tex;
         if ((flip & SDL_FLIP_HORIZONTAL) && is_software(r_) && tex->mirrored_x() && tex->mirrored_x()->sdl()) {
             // The mirrored copy shows the same source pixels at the opposite x.
-            st = tex->mirrored_x()->sdl();
+            from = tex->mirrored_x().get();
+            st = from->sdl();
             sr.x = tex->width() - sr.x - sr.w;
             flip &= ~SDL_FLIP_HORIZONTAL;
         }
         SDL_Color k = to_sdl(c);
+        const SDL_BlendMode used = mode == SDL_BLENDMODE_BLEND && k.a == 255 && tex->opaque() ? SDL_BLENDMODE_NONE : mode;
+        const uint8_t factors[4] = {k.r, k.g, k.b, k.a};
+        if (flip == SDL_FLIP_NONE && direct_ && x0 >= -DIRECT_FAR && x1 <= DIRECT_FAR && y0 >= -DIRECT_FAR &&
+            y1 <= DIRECT_FAR &&
+            scaled_direct(*from, sr.x, sr.y, sr.w, sr.h, static_cast<int>(x0), static_cast<int>(y0),
+                          static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), factors, used))
+            return;
+        settle_frame();  // SDL draws over whatever is on the surface
         SDL_SetTextureColorMod(st, k.r, k.g, k.b);
         SDL_SetTextureAlphaMod(st, k.a);
-        SDL_SetTextureBlendMode(st, mode == SDL_BLENDMODE_BLEND && k.a == 255 && tex->opaque() ? SDL_BLENDMODE_NONE : mode);
+        SDL_SetTextureBlendMode(st, used);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(r_, st, &sr, &dr);
         else
             SDL_RenderCopyExF(r_, st, &sr, &dr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    settle_frame();
     if (is_software(r_) && rotated_copy(r_, st, t, dst, src, c, mode)) return;
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
     float u0 = src.left() / tw, u1 = src.right() / tw, v0 = src.top() / th, v1 = src.bottom() / th;

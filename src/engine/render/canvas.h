@@ -162,6 +162,17 @@ private:
     // add: laid on by the additive blend instead.
     bool image_region(const DirectSource& img, int sx, int sy, int w, int h, Rect2 dst, const uint8_t* tint = nullptr,
                       bool add = false);
+    // The pixels of img from (sx, sy) laid on the frame's [x0, x1) x [y0, y1), already cut to
+    // the frame and the clip, by the blend of a 1:1 blit (or, `scaled_blend`, by that of the
+    // software renderer's scaling blitter, which premultiplies as a tinted blit does).
+    void lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1, int y1, const uint8_t* tint, bool add,
+             bool scaled_blend = false);
+    // A texture blit whose rounded destination (x, y, w, h) needs no flip, straight onto the
+    // direct surface, the picture stretched or shrunk to the nearest pixel exactly as the
+    // software renderer does it; false when that renderer's result is not matched here (left
+    // to it). `k`: the colour and alpha factors; `mode`: the texture's SDL blend mode.
+    bool scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+                       const uint8_t (&k)[4], int mode);
     // A normal or additive texture draw straight onto the direct surface when it is a 1:1 placement
     // (or a mirror the software renderer would draw from the mirrored copy); false otherwise.
     bool textured_direct(const Texture& t, Rect2 dst, Rect2 src, Color col);
@@ -172,6 +183,8 @@ private:
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Scratch buffers reused between calls.
+    std::vector<uint32_t> stretched_;
+    std::vector<int> columns_;
     std::vector<Vertex> verts_, quad_;
     std::vector<int> idx_;
     std::vector<Vec2> pts_;

@@ -647,3 +647,101 @@ TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
         EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
     }
 }
+
+// Stretched and shrunk texture draws taken straight onto the headless frame must leave it
+// exactly as the software renderer's own scaling blit does, in both of its ways: a stretch
+// wholly on the frame is blended as it scales, one that pokes out is stretched into a
+// picture of its own and then blitted. Each case is drawn both ways over the same noisy frame.
+TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
+    constexpr int W = 320, H = 200;
+    Noise ruido(777);
+    auto azar = [&] { return ruido.next(); };
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
+    constexpr int PW = 37, PH = 29;
+    std::vector<uint8_t> mixto(static_cast<size_t>(PW) * PH * 4), opaco(mixto.size());
+    for (size_t i = 0; i < mixto.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            mixto[i + k] = azar();
+            opaco[i + k] = azar();
+        }
+        const uint8_t tipo = azar() % 3;
+        mixto[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
+        opaco[i + 3] = 255;
+    }
+    TexturePtr mixta = Texture::from_image(Image::from_rgba(PW, PH, mixto.data(), mixto.size()), true);
+    TexturePtr opaca = Texture::from_image(Image::from_rgba(PW, PH, opaco.data(), opaco.size()), false);
+    TexturePtr suave = Texture::from_image(Image::from_rgba(PW, PH, mixto.data(), mixto.size()), false);
+    suave->set_filter(Filter::Linear);
+    ASSERT_TRUE(t_fondo && mixta && opaca && suave);
+
+    const Rect2 todo{0, 0, PW, PH};
+    const Color TINTE{0.8f, 0.4f, 0.2f, 1.0f}, MEDIO{1, 1, 1, 0.5f}, RARO{0.04f, 0.98f, 0.5f, 0.3f};
+    const Color BRILLO{1.6f, 1.2f, 1.0f, 1.0f};  // past 1: a white pass is added on top
+    const Transform2D DOBLE = Transform2D::make({30, 40}, 0.0f, {2, 2});
+    struct Caso {
+        const char* que;
+        TexturePtr tex;
+        Rect2 dst, src;
+        Color tinte = WHITE;
+        std::optional<Rect2> clip = std::nullopt;
+        BlendMode modo = BlendMode::Normal;
+        Transform2D xf = Transform2D{};
+        bool plano = false;
+    };
+    const Caso casos[] = {
+        {"twice", mixta, {10, 20, 2 * PW, 2 * PH}, todo},
+        {"three times", mixta, {90, 10, 3 * PW, 3 * PH}, todo},
+        {"uneven stretch", mixta, {210, 20, 50, 41}, todo},
+        {"shrunk", mixta, {270, 20, 20, 13}, todo},
+        {"wide, not tall", mixta, {10, 100, 3 * PW, PH}, todo},
+        {"opaque", opaca, {130, 100, 2 * PW, 2 * PH}, todo},
+        {"opaque tinted", opaca, {210, 100, 45, 33}, todo, TINTE},
+        {"opaque half alpha", opaca, {260, 100, 45, 33}, todo, MEDIO},
+        {"tinted", mixta, {10, 130, 2 * PW, 2 * PH}, todo, TINTE},
+        {"half alpha", mixta, {90, 130, 50, 41}, todo, MEDIO},
+        {"odd tint", mixta, {150, 130, 2 * PW, 2 * PH}, todo, RARO},
+        {"brighter than white", mixta, {230, 130, 2 * PW, 2 * PH}, todo, BRILLO},
+        {"region", mixta, {10, 20, 33, 27}, {5, 7, 11, 9}},
+        {"mirrored", mixta, {10 + 2 * PW, 20, -2 * PW, 2 * PH}, todo},
+        {"silhouette", mixta, {90, 10, 2 * PW, 2 * PH}, todo, Color{1, 0.2f, 0.2f, 0.7f}, std::nullopt,
+         BlendMode::Normal, Transform2D{}, true},
+        {"half pixels", mixta, {10.5f, 20.5f, 2 * PW, 2 * PH}, todo},
+        {"by the transform", mixta, {0, 0, PW, PH}, todo, WHITE, std::nullopt, BlendMode::Normal, DOBLE},
+        {"off the top left", mixta, {-30, -20, 2 * PW, 2 * PH}, todo},
+        {"off the bottom right", mixta, {290, 180, 50, 41}, todo, TINTE},
+        {"off the right, opaque", opaca, {300, 50, 3 * PW, 2 * PH}, todo},
+        {"off the left, half alpha", mixta, {-40, 60, 3 * PW, 2 * PH}, todo, MEDIO},
+        {"wider than the frame", mixta, {-200, 80, 9 * PW, 2 * PH}, todo},
+        {"inside the clip", mixta, {100, 60, 2 * PW, 2 * PH}, todo, WHITE, Rect2{90, 50, 120, 100}},
+        {"cut by the clip", mixta, {100, 60, 50, 41}, todo, WHITE, Rect2{110, 70, 23, 19}},
+        {"off the frame, cut by the clip", mixta, {-30, -20, 2 * PW, 2 * PH}, todo, TINTE, Rect2{0, 0, 20, 25}},
+        {"clipped away", mixta, {100, 60, 2 * PW, 2 * PH}, todo, WHITE, Rect2{0, 0, 5, 5}},
+        {"far away", mixta, {-1e9f, 3e9f, 2 * PW, 2 * PH}, todo},
+        {"too wide to scale", mixta, {-40000, 10, 70000, 2 * PH}, todo},
+        {"smoothed", suave, {10, 20, 2 * PW, 2 * PH}, todo},
+        {"added", mixta, {10, 20, 2 * PW, 2 * PH}, todo, WHITE, std::nullopt, BlendMode::Add},
+        {"added, tinted", mixta, {90, 10, 50, 41}, todo, RARO, std::nullopt, BlendMode::Add},
+        {"added off the frame", opaca, {-20, 170, 2 * PW, 2 * PH}, todo, MEDIO, std::nullopt, BlendMode::Add},
+        {"multiplied", mixta, {10, 20, 2 * PW, 2 * PH}, todo, WHITE, std::nullopt, BlendMode::Multiply},
+    };
+    for (const Caso& k : casos) {
+        auto dibujar = [&](bool directo) {
+            renderer.begin_frame(BLACK);
+            if (!directo) c().set_direct_surface(nullptr, 0, 0);
+            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+            c().set_transform(k.xf);
+            c().set_flat(k.plano);
+            c().set_clip(k.clip);
+            c().set_blend(k.modo);
+            c().texture_region(k.tex, k.dst, k.src, k.tinte);
+            c().set_blend(BlendMode::Normal);
+            c().set_clip(std::nullopt);
+            c().set_flat(false);
+            c().set_transform(Transform2D{});
+            return renderer.capture();
+        };
+        const Image sdl = dibujar(false), nuestra = dibujar(true);
+        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
+    }
+}
