@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "engine/render/light_map.h"
 #include "engine/util/log.h"
@@ -46,8 +49,27 @@ V argb_to_rgba(V p) {
     return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels at a time by one byte shuffle where the processor has AVX2; the pixels left
+// over go the plain way. Returns how many were done.
+__attribute__((target("avx2"))) int argb_row_to_rgba_avx2(const uint32_t* src, uint8_t* dst, int n) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
+                                           7, 10, 9, 8, 11, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * static_cast<size_t>(x)), _mm256_shuffle_epi8(p, order));
+    }
+    return x;
+}
+#endif
+
 void argb_row_to_rgba(const uint32_t* src, uint8_t* dst, int n) {
     int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = argb_row_to_rgba_avx2(src, dst, n);
+#endif
     for (; x + 4 <= n; x += 4) store4(dst + 4 * static_cast<size_t>(x), argb_to_rgba(load4(src + x)));
     for (; x < n; ++x) {
         uint32_t q = argb_to_rgba(src[x]);

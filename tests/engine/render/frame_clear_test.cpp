@@ -210,3 +210,21 @@ TEST_F(FrameClearTest, DrawingReachesEveryEdgeAfterTheFrameChangesShape) {
 }
 
 }  // namespace
+
+// The capture hands every pixel back as it lies on the frame, in RGBA bytes, whatever the width
+// (the vector passes take several pixels at a time and leave a few over at a row's end).
+TEST(FrameCapture, GivesBackEveryPixelOfEveryWidth) {
+    for (int w : {1, 3, 8, 13, 37, 64}) {
+        Renderer r;
+        ASSERT_TRUE(r.init(nullptr, {static_cast<float>(w), 5.0f}));
+        const Image src = render_test::noisy_frame(static_cast<uint32_t>(w), w, 5);
+        TexturePtr t = Texture::from_image(src, false);
+        ASSERT_TRUE(t);
+        r.begin_frame(BLACK);
+        SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r.sdl(), t->sdl(), nullptr, nullptr);
+        r.end_frame();
+        EXPECT_TRUE(render_test::same_pixels(src, r.capture())) << "width " << w;
+        r.shutdown();
+    }
+}
