@@ -373,10 +373,44 @@ void mask_row(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb) {
 // blit does it: the source channels times the factors divided by 255 (rounded down), the
 // colour then premultiplied by that alpha when below 255, and laid over the frame as
 // c + (255 - a) * d / 255.
+// Four pixels at a time in 16-bit lanes, where every product stays below 255 * 255: the
+// premultiply runs whatever the alpha (times 255 it changes nothing), and the alpha lane is
+// multiplied by 255 instead of by itself.
 template <bool ARGB>
 void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
     constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
-    for (int x = 0; x < n; ++x, src += 4) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
+        // The factors in the lanes of an ARGB word's bytes: blue, green, red, alpha.
+        const __m128i f = _mm_setr_epi16(static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]),
+                                         static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                                         static_cast<short>(k[0]), static_cast<short>(k[3]));
+        const __m128i alpha_lane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto d255 = [&](__m128i v) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        auto two = [&](__m128i s, __m128i d) {
+            const __m128i m = d255(_mm_mullo_epi16(s, f));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xff), 0xff);
+            const __m128i c = d255(_mm_mullo_epi16(m, _mm_or_si128(_mm_andnot_si128(alpha_lane, a), _mm_and_si128(alpha_lane, k255))));
+            return _mm_add_epi16(c, d255(_mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
+        };
+        for (; x + 4 <= n; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+            // Wholly transparent: an alpha of 0 leaves the frame as it is.
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
+            if constexpr (!ARGB) p = swap_rb(p);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+            const __m128i lo = two(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = two(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    src += 4 * static_cast<size_t>(x);
+    for (; x < n; ++x, src += 4) {
         const uint32_t sa = div255(src[3] * k[3]);
         uint32_t sr = div255(src[R] * k[0]), sg = div255(src[1] * k[1]), sb = div255(src[B] * k[2]);
         if (sa < 255) {
