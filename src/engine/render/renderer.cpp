@@ -259,14 +259,16 @@ void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& light
         multiply_by_light_map();
         return;
     }
+    // SDL draws this map: what the CPU map held is no longer known.
+    lit_rows_.clear();
     SDL_SetRenderTarget(r_, light_);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     Color a = ambient.clamped();
     SDL_SetRenderDrawColor(r_, a.r8(), a.g8(), a.b8(), 255);
     SDL_RenderClear(r_);
     for (const LightInstance& li : lights) {
-        SDL_Texture* t = li.texture ? li.texture->sdl() : nullptr;
-        if (!t || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        if (draws_nothing(li)) continue;
+        SDL_Texture* t = li.texture->sdl();
         const LightDraw d = light_draw(li);
         SDL_FRect dst{d.x, d.y, d.w, d.h};
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
@@ -287,6 +289,10 @@ void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& light
     SDL_RenderCopy(r_, light_, nullptr, &dst);
 }
 
+bool Renderer::draws_nothing(const LightInstance& li) {
+    return !li.texture || !li.texture->sdl() || li.energy <= 0.0f || li.scale == 0.0f;
+}
+
 Renderer::LightDraw Renderer::light_draw(const LightInstance& li) {
     const float k = 1.0f / static_cast<float>(LIGHT_MAP_DIVISOR);
     Vec2 size = li.texture->size() * (std::fabs(li.scale) * k);
@@ -303,31 +309,58 @@ Renderer::LightDraw Renderer::light_draw(const LightInstance& li) {
 // renderer would draw it into its target texture, with no texture draws and no read-back. False,
 // with nothing drawn, when a light's picture cannot be read that way (no rows on the CPU, or a
 // smoothed texture, which SDL stretches differently): SDL then draws the map.
+// Most of the map is the ambient colour: only the texels last frame's lights reached are set
+// back to it, while the ambient stays the same, and the spans of each row that this frame's
+// lights reach are kept for the multiply.
 bool Renderer::draw_light_map(Color ambient, const std::vector<LightInstance>& lights) {
     for (const LightInstance& li : lights) {
-        if (!li.texture || !li.texture->sdl() || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        if (draws_nothing(li)) continue;
         if (!li.texture->argb() || li.texture->filter() != Filter::Nearest) return false;
     }
     const int lw = light_dim(w_), lh = light_dim(h_);
-    light_px_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
-    const LightMapView view{light_px_.data(), lw, lh};
     Color a = ambient.clamped();
-    clear_light_map(view, a.r8(), a.g8(), a.b8());
+    const uint32_t amb = ambient_texel(a.r8(), a.g8(), a.b8());
+    const size_t texels = static_cast<size_t>(lw) * static_cast<size_t>(lh);
+    if (light_px_.size() != texels || lit_rows_.size() != static_cast<size_t>(lh) || lit_ambient_ != amb) {
+        light_px_.resize(texels);
+        clear_light_map({light_px_.data(), lw, lh}, a.r8(), a.g8(), a.b8());
+        lit_rows_.assign(static_cast<size_t>(lh), LitSpan{});
+        lit_ambient_ = amb;
+    } else {
+        for (int y = 0; y < lh; ++y) {
+            LitSpan& s = lit_rows_[static_cast<size_t>(y)];
+            uint32_t* row = light_px_.data() + static_cast<size_t>(y) * static_cast<size_t>(lw);
+            if (s.x0 < s.x1) fill_texels(row + s.x0, s.x1 - s.x0, amb);
+            s = LitSpan{};
+        }
+    }
+    const LightMapView map{light_px_.data(), lw, lh};
     for (const LightInstance& li : lights) {
-        if (!li.texture || !li.texture->sdl() || li.energy <= 0.0f || li.scale == 0.0f) continue;
+        if (draws_nothing(li)) continue;
         const LightDraw d = light_draw(li);
         const Texture& t = *li.texture;
-        add_light(view, ArgbView{t.argb(), t.width(), t.height(), t.argb_stride()}, d.x, d.y, d.w, d.h, d.r, d.g, d.b,
-                  d.a, d.passes);
+        const ArgbView tex{t.argb(), t.width(), t.height(), t.argb_stride(), t.opaque()};
+        const LightRect got = add_light(map, tex, d.x, d.y, d.w, d.h, d.r, d.g, d.b, d.a, d.passes);
+        for (int y = got.y0; y < got.y1 && got.x0 < got.x1; ++y) {
+            LitSpan& s = lit_rows_[static_cast<size_t>(y)];
+            if (s.x0 >= s.x1) {
+                s = {got.x0, got.x1};
+            } else {
+                s.x0 = std::min(s.x0, got.x0);
+                s.x1 = std::max(s.x1, got.x1);
+            }
+        }
     }
     return true;
 }
 
 // The software renderer's MOD blit is slow; on the offscreen surface the multiply is a plain
-// loop over its pixels (each light-map texel covers a LIGHT_MAP_DIVISOR square).
+// loop over its pixels (each light-map texel covers a LIGHT_MAP_DIVISOR square). Where the CPU
+// map's row is the ambient colour, the pixels are multiplied by that one texel.
 void Renderer::multiply_by_light_map() {
     static_assert(LIGHT_MAP_DIVISOR == 2, "the row multiply pairs pixels per light texel");
     const int lw = light_dim(w_);
+    const bool spans = light_map_on_cpu_ && lit_rows_.size() == static_cast<size_t>(light_dim(h_));
     select_frame();
     SDL_RenderFlush(r_);  // the world drawn so far must be on the surface before it is read
     canvas_.settle_frame();
@@ -336,7 +369,19 @@ void Renderer::multiply_by_light_map() {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(offscreen_->pixels) +
                                                 static_cast<size_t>(offscreen_->pitch) * static_cast<size_t>(y));
         const uint32_t* lrow = light_px_.data() + static_cast<size_t>(y / LIGHT_MAP_DIVISOR) * static_cast<size_t>(lw);
-        modulate_row(row, lrow, w_);
+        if (!spans) {
+            modulate_row(row, lrow, w_);
+            continue;
+        }
+        const LitSpan s = lit_rows_[static_cast<size_t>(y / LIGHT_MAP_DIVISOR)];
+        if (s.x0 >= s.x1) {
+            modulate_row_by(row, lit_ambient_, w_);
+            continue;
+        }
+        const int p0 = s.x0 * LIGHT_MAP_DIVISOR, p1 = std::min(w_, s.x1 * LIGHT_MAP_DIVISOR);
+        modulate_row_by(row, lit_ambient_, p0);
+        modulate_row(row + p0, lrow + s.x0, p1 - p0);
+        modulate_row_by(row + p1, lit_ambient_, w_ - p1);
     }
     SDL_UnlockSurface(offscreen_);
 }

@@ -90,6 +90,8 @@ private:
         int passes;
     };
     static LightDraw light_draw(const LightInstance& li);
+    // A light with no picture (or one whose renderer is gone), no energy or no size adds nothing.
+    static bool draws_nothing(const LightInstance& li);
     bool draw_light_map(Color ambient, const std::vector<LightInstance>& lights);
     bool make_targets();
     void free_targets();
@@ -111,6 +113,13 @@ private:
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* light_ = nullptr;
     std::vector<uint32_t> light_px_;  // the headless light map, for the direct multiply
+    // What the CPU light map holds: each row is lit_ambient_ outside its span [x0, x1) (the
+    // texels the last lights reached). Empty when that is not known (SDL drew the map).
+    struct LitSpan {
+        int x0 = 0, x1 = 0;
+    };
+    std::vector<LitSpan> lit_rows_;
+    uint32_t lit_ambient_ = 0;
     int w_ = 0, h_ = 0;
     bool software_ = false;
     bool light_map_on_cpu_ = false;

@@ -50,6 +50,12 @@ TEST(LightMultiply, RoundsEveryPairOfValues) {
         for (int x = 0; x < N; ++x)
             if (row[x] != expected_pixel(before[x], light[x / 2]) && bad++ < 5)
                 ADD_FAILURE() << std::hex << before[x] << " x " << light[x / 2] << " gave " << row[x];
+        // The same texel over the whole row, as where no light reaches.
+        row = before;
+        modulate_row_by(row.data(), light[0], N);
+        for (int x = 0; x < N; ++x)
+            if (row[x] != expected_pixel(before[x], light[0]) && bad++ < 5)
+                ADD_FAILURE() << std::hex << before[x] << " x " << light[0] << " gave " << row[x] << " (one texel)";
     }
     EXPECT_EQ(bad, 0);
 }
@@ -73,6 +79,12 @@ TEST(LightMultiply, OddLengthsUseTheirOwnTexelsAndStopAtTheEnd) {
         for (int x = 0; x < n; ++x)
             if (row[x] != expected_pixel(before[x], light[x / 2]) && bad++ < 3)
                 ADD_FAILURE() << "length " << n << ", pixel " << x;
+        for (size_t x = static_cast<size_t>(n); x < row.size(); ++x) EXPECT_EQ(row[x], before[x]) << "length " << n;
+        row = before;
+        modulate_row_by(row.data(), light[0], n);
+        for (int x = 0; x < n; ++x)
+            if (row[x] != expected_pixel(before[x], light[0]) && bad++ < 3)
+                ADD_FAILURE() << "length " << n << ", pixel " << x << " (one texel)";
         for (size_t x = static_cast<size_t>(n); x < row.size(); ++x) EXPECT_EQ(row[x], before[x]) << "length " << n;
     }
 }
@@ -99,7 +111,12 @@ protected:
         noise = Texture::from_image(render_test::noisy_frame(11, 40, 30));
         tiny1 = Texture::from_image(render_test::light_image(2));
         tiny3 = Texture::from_image(render_test::light_image(6));
-        ASSERT_TRUE(background && soft && tinted && noise && tiny1 && tiny3);
+        // Opaque pictures take the loops that leave out the alpha weighting; 48 texels shrunk to
+        // half end on a run of eight read by the gather (its plain loads would pass the row's end).
+        solid = Texture::from_image(render_test::noisy_frame(13, 40, 30, true));
+        solid48 = Texture::from_image(render_test::noisy_frame(17, 48, 20, true));
+        ASSERT_TRUE(background && soft && tinted && noise && tiny1 && tiny3 && solid && solid48);
+        ASSERT_TRUE(solid->opaque() && solid48->opaque());
     }
 
     struct Result {
@@ -120,7 +137,7 @@ protected:
         return r;
     }
 
-    TexturePtr background, soft, tinted, noise, tiny1, tiny3;
+    TexturePtr background, soft, tinted, noise, tiny1, tiny3, solid, solid48;
 };
 
 }  // namespace
@@ -190,6 +207,20 @@ TEST_F(LightMapTest, CpuMapEqualsTheSoftwareRenderersMap) {
          {{{30, 30}, noise, 1.3f, WHITE, 1.0f},
           {{70, 34}, noise, 2.0f, Color{0.7f, 0.33f, 0.96f, 0.7f}, 2.6f},
           {{50, 20}, noise, 1.0f, ODD, 1.0f}}},
+        // Scale 2 copies a picture 1:1 into the map, scale 1 takes every other texel.
+        {"opaque 1:1",
+         AMB,
+         {{{48, 30}, solid, 2.0f, WHITE, 1.0f},
+          {{-9, 20}, solid, 2.0f, ODD, 1.0f},
+          {{91, 40}, solid, 2.0f, Color{0.4f, 0.7f, 0.2f}, 2.5f},
+          {{30, 10}, solid, 2.0f, Color{1, 1, 1, 0.5f}, 1.0f}}},
+        {"opaque shrunk to half",
+         AMB,
+         {{{48, 30}, solid, 1.0f, WHITE, 1.0f},
+          {{7, 20}, solid, 1.0f, ODD, 3.0f},
+          {{40, 40}, solid48, 1.0f, WHITE, 1.0f},
+          {{-3, 10}, solid48, 1.0f, Color{0.8f, 0.3f, 0.6f, 0.7f}, 1.0f},
+          {{95, 60}, solid48, 1.0f, ODD, 1.2f}}},
         {"texture missing", AMB, {{{40, 28}, nullptr, 1.0f, WHITE, 1.0f}, {{20, 20}, soft, 1.0f, WHITE, 1.0f}}},
         // Centres on odd pixels put the rectangle at half texels; below zero the software
         // renderer truncates toward zero rather than down.
@@ -259,4 +290,49 @@ TEST_F(LightMapTest, WhiteAmbientLeavesTheFrame) {
     EXPECT_TRUE(render_test::same_pixels(plain, none.frame));
     const Result lit = draw(false, Color{1, 1, 1}, {{{48, 30}, soft, 1.0f, Color{0.9f, 0.13f, 0.57f}, 3.0f}});
     EXPECT_TRUE(render_test::same_pixels(plain, lit.frame));
+}
+
+// Frame after frame the CPU map only sets back to the ambient what the last lights reached: a
+// light that moves, goes out or changes, an ambient that changes, a white ambient between two
+// lit frames and a map drawn by SDL in between must each leave the map and the frame exactly as
+// SDL draws them afresh.
+TEST_F(LightMapTest, EachFrameOfASequenceEqualsAFreshMap) {
+    const Color AMB = Color::bytes(40, 52, 77);
+    const Color ODD{0.9f, 0.13f, 0.57f};
+    struct Step {
+        const char* name;
+        Color ambient;
+        std::vector<LightInstance> lights;
+        bool through_sdl = false;
+    };
+    const std::vector<Step> steps = {
+        {"two lights", AMB, {{{20, 16}, soft, 1.0f, WHITE, 1.0f}, {{80, 50}, solid, 2.0f, ODD, 1.0f}}},
+        {"one moves away, one goes out", AMB, {{{60, 40}, soft, 1.0f, WHITE, 1.0f}}},
+        {"none", AMB, {}},
+        {"wide and at the right edge", AMB, {{{96, 30}, soft, 3.0f, ODD, 2.0f}, {{10, 60}, tinted, 1.0f, WHITE, 1.0f}}},
+        {"smaller, same place", AMB, {{{96, 30}, soft, 0.5f, ODD, 2.0f}}},
+        {"another ambient", Color{0.1f, 0.6f, 0.3f}, {{{40, 20}, soft, 1.0f, WHITE, 1.0f}}},
+        {"white ambient", Color{1, 1, 1}, {{{70, 50}, soft, 1.0f, WHITE, 1.0f}}},
+        {"back to the ambient", Color{0.1f, 0.6f, 0.3f}, {{{70, 50}, soft, 1.0f, WHITE, 1.0f}}},
+        {"drawn by SDL", AMB, {{{30, 30}, noise, 2.0f, WHITE, 1.0f}}, true},
+        {"after SDL", AMB, {{{50, 10}, soft, 1.0f, WHITE, 1.0f}}},
+        {"wholly off", AMB, {{{-60, 30}, soft, 1.0f, WHITE, 1.0f}}},
+    };
+    std::vector<Result> fresh;
+    for (const Step& k : steps) fresh.push_back(draw(true, k.ambient, k.lights));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        const Result got = draw(steps[i].through_sdl, steps[i].ambient, steps[i].lights);
+        EXPECT_TRUE(render_test::same_pixels(fresh[i].frame, got.frame));
+        // A white ambient draws no map at all: the one kept is the last frame's.
+        if (steps[i].ambient.r >= 1.0f && steps[i].ambient.g >= 1.0f && steps[i].ambient.b >= 1.0f) continue;
+        EXPECT_EQ(got.on_cpu, !steps[i].through_sdl);
+        ASSERT_EQ(got.map.size(), fresh[i].map.size());
+        int bad = 0;
+        for (size_t t = 0; t < got.map.size(); ++t)
+            if (got.map[t] != fresh[i].map[t] && bad++ < 5)
+                ADD_FAILURE() << "texel " << t % MW << "," << t / MW << ": " << std::hex << fresh[i].map[t] << " vs "
+                              << got.map[t];
+        EXPECT_EQ(bad, 0);
+    }
 }
