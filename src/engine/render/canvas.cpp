@@ -678,6 +678,41 @@ void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_
     SDL_UnlockSurface(direct_);
 }
 
+bool Canvas::image_runs(const RunImage& img, Vec2 pos, bool add) {
+    if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE) || img.empty()) return false;
+    const Transform2D t = full_transform();
+    if (!(t.x == Vec2{1, 0}) || !(t.y == Vec2{0, 1})) return false;
+    // Placed as image() places it: corners rounded, and a picture that would come out a pixel
+    // wider or taller is left to the scaling blit.
+    const int w = img.width(), h = img.height();
+    const Vec2 p = t.xform(pos), q = t.xform(pos + Vec2{static_cast<float>(w), static_cast<float>(h)});
+    const float rx = rnd(p.x), ry = rnd(p.y);
+    if (rnd(q.x) - rx != w || rnd(q.y) - ry != h) return false;
+    if (clip_out_) return true;
+    if (std::fabs(rx) > DIRECT_FAR || std::fabs(ry) > DIRECT_FAR) return true;
+    const int ox = static_cast<int>(rx), oy = static_cast<int>(ry);
+    int x0 = ox, y0 = oy, x1 = ox + w, y1 = oy + h;
+    if (!clip_direct(x0, y0, x1, y1)) return true;
+    SDL_RenderFlush(r_);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* fila = img.row(y - oy);
+        for (const RunImage::Run& run : img.runs(y - oy)) {
+            const int a = std::max(ox + run.x0, x0), b = std::min(ox + run.x1, x1);
+            if (a >= b) continue;
+            // Runs go left to right, so the row's waiting clear is laid run by run, under
+            // the runs that blend and between the runs, never under a copied one.
+            uint32_t* row = row_for_draw(y, a, b, run.opaque && !add) + a;
+            const uint32_t* from = fila + (a - ox);
+            if (add) added_row<true>(row, reinterpret_cast<const uint8_t*>(from), b - a, nullptr);
+            else if (run.opaque) std::memcpy(row, from, static_cast<size_t>(b - a) * 4);
+            else image_row<true>(row, reinterpret_cast<const uint8_t*>(from), b - a);
+        }
+    }
+    SDL_UnlockSurface(direct_);
+    return true;
+}
+
 // ---- low-level issue ----
 
 void Canvas::fill_local_rect(Rect2 r, Color c) {

@@ -8,6 +8,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
+#include "engine/render/run_image.h"
 #include "engine/render/texture.h"
 
 struct SDL_Renderer;
@@ -103,6 +104,11 @@ public:
     // exactly as image() draws such a picture, from a quarter of the bytes; false, drawing
     // nothing, under the same conditions as image().
     bool image_mask(const uint8_t* alpha, int w, int h, int stride, const uint8_t (&rgb)[3], Vec2 pos);
+    // On a direct surface only: a picture laid out in runs drawn at `pos` exactly as image()
+    // draws the same picture (or, with `add`, as image_added() adds it): its clear runs are
+    // left out, its opaque ones copied and only the mixed ones blended. False, drawing nothing,
+    // under the same conditions as image().
+    bool image_runs(const RunImage& img, Vec2 pos, bool add = false);
 
 private:
     bool can_draw() const;

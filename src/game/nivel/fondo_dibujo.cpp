@@ -90,15 +90,6 @@ Lamina::Lamina(eng::Image img) : img_(std::move(img)) {
     }
 }
 
-bool Lamina::Version::vigente() const {
-    for (const Pieza& p : piezas) {
-        if (!p.base.empty()) continue;
-        // Drawn by textures: they must still belong to the live renderer.
-        if (!p.tex_base || !p.tex_base->sdl() || (p.con_extra && (!p.tex_extra || !p.tex_extra->sdl()))) return false;
-    }
-    return true;
-}
-
 Lamina::Version& Lamina::version(eng::Color luz) {
     const eng::Color base = luz.clamped();
     const eng::Color extra{std::clamp(luz.r - 1.0f, 0.0f, 2.0f), std::clamp(luz.g - 1.0f, 0.0f, 2.0f),
@@ -109,14 +100,11 @@ Lamina::Version& Lamina::version(eng::Color luz) {
                            static_cast<uint64_t>(byte(extra.b / 2)) << 48;
     ++reloj_;
     for (Version& v : versiones_)
-        if (v.clave == clave && v.vigente()) {
+        if (v.clave == clave) {
             v.uso = reloj_;
             return v;
         }
-    // Made anew; a version whose textures died with their renderer, or else the least
-    // recently used one, makes room.
-    versiones_.erase(std::remove_if(versiones_.begin(), versiones_.end(), [](const Version& v) { return !v.vigente(); }),
-                     versiones_.end());
+    // Made anew; the least recently used one makes room.
     if (versiones_.size() >= VERSIONES)
         versiones_.erase(std::min_element(versiones_.begin(), versiones_.end(),
                                           [](const Version& a, const Version& b) { return a.uso < b.uso; }));
@@ -135,15 +123,15 @@ Lamina::Version& Lamina::version(eng::Color luz) {
         }
     for (const Banda& b : bandas_) {
         Pieza pz;
-        pz.base = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0});
+        eng::Image base = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0}), extra;
         // Clear pixels stay clear and opaque ones replace the frame: the addition over an
         // opaque pixel is its own sum, capped at 255.
         const bool junta = hay_extra && b.binaria && lb[3][255] == 255;
         pz.con_extra = hay_extra && !junta;
-        if (pz.con_extra) pz.extra = pz.base;
-        uint8_t* p = pz.base.data();
-        uint8_t* q = pz.con_extra ? pz.extra.data() : nullptr;
-        const size_t n = static_cast<size_t>(pz.base.width()) * static_cast<size_t>(pz.base.height());
+        if (pz.con_extra) extra = base;
+        uint8_t* p = base.data();
+        uint8_t* q = pz.con_extra ? extra.data() : nullptr;
+        const size_t n = static_cast<size_t>(base.width()) * static_cast<size_t>(base.height());
         for (size_t i = 0; i < n; ++i, p += 4) {
             const uint8_t r = p[0], g = p[1], bl = p[2];
             p[0] = lb[0][r];
@@ -162,21 +150,8 @@ Lamina::Version& Lamina::version(eng::Color luz) {
                 q += 4;
             }
         }
-        // One colour wherever anything shows: kept as its alpha too.
-        const uint8_t* px = pz.base.data();
-        bool una = true, hay = false;
-        for (size_t i = 0; i < n && una; ++i, px += 4) {
-            if (px[3] == 0) continue;
-            if (!hay) {
-                std::copy(px, px + 3, pz.tinta);
-                hay = true;
-            }
-            una = px[0] == pz.tinta[0] && px[1] == pz.tinta[1] && px[2] == pz.tinta[2];
-        }
-        if (una && hay) {
-            pz.alfa.resize(n);
-            for (size_t i = 0; i < n; ++i) pz.alfa[i] = pz.base.data()[4 * i + 3];
-        }
+        pz.base = eng::RunImage(base);
+        if (pz.con_extra) pz.extra = eng::RunImage(extra);
         v.piezas.push_back(std::move(pz));
     }
     versiones_.push_back(std::move(v));
@@ -193,24 +168,15 @@ void Lamina::dibujar(eng::Canvas& c, eng::Vec2 pos, eng::Color luz, float oculto
         if (bandas_[i].y0 >= oculto_desde && bandas_[i].y1 <= oculto_hasta) continue;
         Pieza& pz = v.piezas[i];
         const eng::Vec2 p = pos + eng::Vec2{0, static_cast<float>(bandas_[i].y0)};
-        // Straight onto the frame while the pixels are kept and the canvas takes them so.
-        if (!pz.base.empty() && !pz.alfa.empty() &&
-            c.image_mask(pz.alfa.data(), pz.base.width(), pz.base.height(), pz.base.width(), pz.tinta, p)) {
-            if (pz.con_extra) c.image_added(pz.extra, p);
+        // Straight onto the frame when the canvas takes the pixels so.
+        if (c.image_runs(pz.base, p)) {
+            if (pz.con_extra) c.image_runs(pz.extra, p, true);
             continue;
         }
-        if (!pz.base.empty() && c.image(pz.base, p)) {
-            if (pz.con_extra) c.image_added(pz.extra, p);
-            continue;
-        }
-        if (!pz.tex_base) {
-            // From now on this light draws by its textures, which hold the pixels instead.
-            pz.tex_base = eng::Texture::from_image(pz.base, false);
-            if (pz.con_extra) pz.tex_extra = eng::Texture::from_image(pz.extra, false);
-            pz.base = eng::Image();
-            pz.extra = eng::Image();
-            pz.alfa.clear();
-            pz.alfa.shrink_to_fit();
+        if (!pz.tex_base || !pz.tex_base->sdl()) {
+            // Made once, and again only when the renderer they belonged to is gone.
+            pz.tex_base = eng::Texture::from_image(pz.base.to_image(), false);
+            if (pz.con_extra) pz.tex_extra = eng::Texture::from_image(pz.extra.to_image(), false);
         }
         c.texture(pz.tex_base, p);
         if (pz.tex_extra) {

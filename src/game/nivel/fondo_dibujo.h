@@ -25,8 +25,10 @@ void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz
 // whole width form a band of their own, and each light the picture is drawn with is baked into
 // its pixels once, the part of the light above 1 into an additive copy (folded into the picture
 // itself where every pixel is either clear or opaque, which adds up to the same). Headless, the
-// baked pixels go straight onto the frame; elsewhere they become textures. The last few lights
-// are kept, so a flash or a breathing sky reuses them.
+// baked pixels go straight onto the frame, laid out once in the frame's order and in runs (see
+// eng::RunImage); where the canvas cannot take them so (a scaled layer, another renderer) they
+// also become textures. The last few lights are kept, so a flash or a breathing sky reuses
+// them.
 class Lamina {
 public:
     explicit Lamina(eng::Image img);
@@ -47,21 +49,16 @@ private:
         int y0, y1;
         bool binaria;  // every pixel clear or opaque
     };
-    // One band in one light: its pixels (until a texture is made of them) or its textures.
+    // One band in one light: its pixels, and textures of them once a draw has needed them.
     struct Pieza {
-        eng::Image base, extra;
+        eng::RunImage base, extra;
         eng::TexturePtr tex_base, tex_extra;
         bool con_extra = false;
-        // A band of one colour (the fog, the silhouettes): its alpha alone, a byte a pixel, so
-        // that drawing it straight onto the frame reads a quarter of the bytes.
-        std::vector<uint8_t> alfa;
-        uint8_t tinta[3] = {0, 0, 0};
     };
     struct Version {
         uint64_t clave = 0;
         uint64_t uso = 0;
         std::vector<Pieza> piezas;
-        bool vigente() const;
     };
     Version& version(eng::Color luz);
 

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "ayuda_nivel.h"
 #include "comun/pasos.h"
 #include "engine/core/camera2d.h"
 #include "engine/core/canvas_drawer.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/render_fixtures.h"
 #include "engine/platform/display.h"
 #include "engine/util/files.h"
 #include "engine/util/log.h"
@@ -304,9 +306,9 @@ TEST_F(Fondos, UnaLaminaSeVeIgualDirectaQuePorTexturas) {
         }
 }
 
-// A picture of one colour (the fog's, the silhouettes') goes onto the frame from its alpha
-// alone: the very pixels the whole picture gives, over a frame of every colour, with clear
-// runs longer and shorter than a block, at whole and split pixels, half off the frame.
+// A picture of one colour (the fog's, the silhouettes') drawn as a background picture: the
+// very pixels the whole picture gives, over a frame of every colour, with clear runs long and
+// short, at whole and split pixels, half off the frame.
 TEST_F(Fondos, UnaLaminaDeUnColorSeVeIgualQueSuImagen) {
     if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
     constexpr int W = 150, H = 40;
@@ -337,6 +339,72 @@ TEST_F(Fondos, UnaLaminaDeUnColorSeVeIgualQueSuImagen) {
             for (int x = 0; x < W; ++x) malos += a.get_rgba(x, y) != b.get_rgba(x, y);
         EXPECT_EQ(malos, 0) << pos.x << ", " << pos.y;
     }
+}
+
+// Headless, every light of a picture goes onto the frame from its pixels laid out in runs
+// (clear runs skipped, opaque ones copied, the rest blended, the light above 1 added): the same
+// pixels as its textures through the software renderer, over a frame of noise, half off either
+// edge, at split pixels, under a clip, for hills (clear, dithered, soft and opaque rows) and fog
+// (soft streaks), and still after a draw under a scale has made the textures too.
+TEST_F(Fondos, UnaLaminaEnTramosSeVeIgualQuePorTexturasEnCualquierSitio) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "sin renderer";
+    constexpr int W = 120, H = 64, PW = 70, PH = 40;
+    render_test::Noise ruido(2718);
+    eng::Image marco(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) marco.set_pixel(x, y, eng::Color::bytes(ruido.next(), ruido.next(), ruido.next()));
+    const eng::TexturePtr t_marco = eng::Texture::from_image(marco);
+    eng::Image colinas(PW, PH), niebla(PW, PH);
+    for (int y = 0; y < PH; ++y)
+        for (int x = 0; x < PW; ++x) {
+            const uint8_t a = y < 4 ? 0 : y < 12 ? ((x + y) % 2 ? 255 : 0) : y < 20 ? (x < 40 ? 0 : static_cast<uint8_t>(6 * x)) : 255;
+            colinas.set_pixel(x, y, eng::Color::bytes(static_cast<uint8_t>(60 + x), static_cast<uint8_t>(5 * y), 150, a));
+            const uint8_t b = (x / 9 + y / 5) % 3 == 0 ? 0 : ruido.next();
+            niebla.set_pixel(x, y, eng::Color::bytes(230, 235, 240, b));
+        }
+    struct Sitio {
+        eng::Vec2 pos;
+        std::optional<eng::Rect2> clip;
+    };
+    const Sitio sitios[] = {{{0, 0}, std::nullopt},          {{-25, 10}, std::nullopt},
+                            {{80, -7}, std::nullopt},        {{20.4f, 30.6f}, std::nullopt},
+                            {{30, 12}, eng::Rect2{10, 5, 50, 30}}};
+    const eng::Color luces[] = {eng::WHITE, {0.6f, 0.7f, 0.8f, 1.0f}, {2.5f, 2.0f, 1.25f, 1.0f}, {2.2f, 2.2f, 2.6f, 0.5f}};
+    for (const eng::Image* img : {&colinas, &niebla})
+        for (const eng::Color& luz : luces)
+            for (bool escalada_antes : {false, true}) {
+                fondo::Lamina directa(*img), por_texturas(*img);
+                const eng::Image a = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+                    ASSERT_TRUE(c.direct());
+                    if (escalada_antes) {
+                        // Off the frame under a scale: only the textures can draw it.
+                        c.set_local_transform(eng::Transform2D::make({0, 0}, 0.0f, {2, 2}));
+                        directa.dibujar(c, {500, 500}, luz);
+                        c.reset_local_transform();
+                    }
+                    ASSERT_TRUE(c.image(marco, {0, 0}));
+                    for (const Sitio& s : sitios) {
+                        c.set_clip(s.clip);
+                        directa.dibujar(c, s.pos, luz);
+                    }
+                    c.set_clip(std::nullopt);
+                });
+                const eng::Image b = ui_prueba::dibujar(W, H, [&](eng::Canvas& c) {
+                    c.set_direct_surface(nullptr, 0, 0);
+                    c.texture(t_marco, {0, 0});
+                    for (const Sitio& s : sitios) {
+                        c.set_clip(s.clip);
+                        por_texturas.dibujar(c, s.pos, luz);
+                    }
+                    c.set_clip(std::nullopt);
+                });
+                ASSERT_FALSE(a.empty());
+                int malos = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) malos += a.get_rgba(x, y) != b.get_rgba(x, y);
+                EXPECT_EQ(malos, 0) << (img == &colinas ? "colinas" : "niebla") << " luz " << luz.r << " " << luz.a
+                                    << (escalada_antes ? " tras dibujarse escalada" : "");
+            }
 }
 
 // What the middle layer covers is not drawn on the far layer: a middle picture 30 rows tall

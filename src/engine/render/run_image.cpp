@@ -1,0 +1,60 @@
+#include "engine/render/run_image.h"
+
+namespace eng {
+
+RunImage::RunImage(const Image& img) : w_(img.width()), h_(img.height()) {
+    if (img.empty()) {
+        w_ = h_ = 0;
+        return;
+    }
+    const size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
+    px_.resize(n);
+    const uint8_t* s = img.data();
+    bool todo = true;
+    for (size_t i = 0; i < n; ++i, s += 4) {
+        px_[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+        todo = todo && s[3] == 255;
+    }
+    opaque_ = todo;
+    inicio_.reserve(static_cast<size_t>(h_) + 1);
+    inicio_.push_back(0);
+    enum Clase { CLARO, OPACO, MIXTO };
+    auto clase = [](uint32_t p) { return p >> 24 == 0 ? CLARO : p >> 24 == 255 ? OPACO : MIXTO; };
+    for (int y = 0; y < h_; ++y) {
+        const uint32_t* fila = row(y);
+        const size_t primera = runs_.size();
+        // Stretches of one kind, left to right; a short one (clear between two others, or
+        // opaque) counts as mixed, and neighbouring runs of the same kind join.
+        for (int x = 0; x < w_;) {
+            const Clase k = clase(fila[x]);
+            int fin = x + 1;
+            while (fin < w_ && clase(fila[fin]) == k) ++fin;
+            Clase tomada = k;
+            if (fin - x < MIN_RUN && ((k == CLARO && x > 0 && fin < w_) || k == OPACO)) tomada = MIXTO;
+            if (tomada != CLARO) {
+                const bool opaca = tomada == OPACO;
+                if (runs_.size() > primera && runs_.back().x1 == x && runs_.back().opaque == opaca)
+                    runs_.back().x1 = fin;
+                else
+                    runs_.push_back({x, fin, opaca});
+            }
+            x = fin;
+        }
+        inicio_.push_back(static_cast<uint32_t>(runs_.size()));
+    }
+}
+
+Image RunImage::to_image() const {
+    Image img(w_, h_);
+    uint8_t* d = img.data();
+    for (uint32_t p : px_) {
+        d[0] = static_cast<uint8_t>(p >> 16);
+        d[1] = static_cast<uint8_t>(p >> 8);
+        d[2] = static_cast<uint8_t>(p);
+        d[3] = static_cast<uint8_t>(p >> 24);
+        d += 4;
+    }
+    return img;
+}
+
+}  // namespace eng
