@@ -5,66 +5,34 @@
 // without a background. The target is 1000 fps for the busiest background.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/app/app.h"
-#include "engine/input/input.h"
-#include "engine/util/files.h"
-#include "engine/util/log.h"
-#include "fx/fx.h"
+#include "banco_comun.h"
 #include "nivel/fondo.h"
-#include "nivel/nivel.h"
-#include "nucleo/g.h"
-#include "nucleo/pantallas.h"
 
 namespace {
 
-// A room of 60 x 14 cells as the level file of the day, the game's own pictures beside it.
-std::string arbol_de_recursos(int dia) {
-    const std::string fuente = eng::files::resource_root();
-    char plantilla[] = "/tmp/eva_fondo_bench_XXXXXX";
-    const std::string raiz = ::mkdtemp(plantilla);
-    std::filesystem::create_directories(raiz + "/data/niveles");
-    std::filesystem::create_directory_symlink(std::filesystem::absolute(fuente + "/assets"), raiz + "/assets");
-    std::ofstream f(raiz + "/data/niveles/" + eng::strf("j%02d.txt", dia));
-    f << "@sala campo\n";
+// A room of 60 x 14 cells as the level file of the day (the game's own pictures beside it).
+std::string sala_de_campo() {
+    std::string texto = "@sala campo\n";
     for (int y = 0; y < 14; ++y) {
         std::string fila(60, y >= 11 ? '#' : '.');
         if (y == 10) fila[3] = 'P';
-        f << fila << "\n";
+        texto += fila + "\n";
     }
-    f << "@fin\n";
-    return raiz;
+    return texto + "@fin\n";
 }
 
 void sala(benchmark::State& state, int dia, bool con_fondo) {
-    eng::AppArgs args = eng::parse_app_args({"--headless"});
-    eng::App app(std::move(args));
-    if (!app.init(eng::AppConfig{})) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    G.iniciar({}, true);
-    const std::string raiz = arbol_de_recursos(dia);
-    const std::string antes = eng::files::resource_root();
-    eng::files::set_resource_root(raiz);
-    const auto registro = componentes::todos();
+    banco::Banco banco(state, "fondo", dia, sala_de_campo(), true);
+    if (!banco.listo()) return;
     if (!con_fondo) {
-        auto sin = registro;
+        auto sin = componentes::todos();
         sin.erase(comp::FONDO);
         componentes::reemplazar(sin);
     }
-    G.jornada = dia;
-    G.sala = 0;
-    G.debug.inmortal = true;
-    eng::Node* r = app.tree().root();
-    r->make_child<Efectos>();
-    auto n = std::make_unique<Nivel>();
-    n->set_meta("datos", eng::Json::object());
-    Nivel* nivel = r->add_child(std::move(n));
+    Nivel* nivel = banco.abrir_nivel();
+    eng::App& app = banco.app();
     for (int i = 0; i < 5; ++i) app.frame();
 
     int64_t cuadros = 0;
@@ -75,12 +43,6 @@ void sala(benchmark::State& state, int dia, bool con_fondo) {
         ++cuadros;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(cuadros), benchmark::Counter::kIsRate);
-    r->remove_child(nivel).reset();
-    componentes::reemplazar(registro);
-    G.reiniciar();
-    eng::files::set_resource_root(antes);
-    std::error_code ec;
-    std::filesystem::remove_all(raiz, ec);
 }
 
 void fondo_tormenta(benchmark::State& s) { sala(s, 6, true); }
