@@ -476,6 +476,30 @@ void added_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t* k) {
         d = _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), d);
     }
+    if (k && n >= 4) {
+        // Tinted: the channels times their factors first, in the lanes of an ARGB word's bytes
+        // (blue, green, red, alpha); then the colour times that alpha, the alpha lane left out.
+        const __m128i f = _mm_setr_epi16(static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]),
+                                         static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                                         static_cast<short>(k[0]), static_cast<short>(k[3]));
+        const __m128i colour_lanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        auto d255 = [&](__m128i v) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        auto two = [&](__m128i s16) {
+            const __m128i m = d255(_mm_mullo_epi16(s16, f));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xff), 0xff);
+            return _mm_and_si128(d255(_mm_mullo_epi16(m, a)), colour_lanes);
+        };
+        for (; x + 4 <= n; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, zero)) & 0x8888) == 0x8888) continue;
+            if constexpr (!ARGB) p = swap_rb(p);
+            const __m128i add = _mm_packus_epi16(two(_mm_unpacklo_epi8(p, zero)), two(_mm_unpackhi_epi8(p, zero)));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_adds_epu8(d, add));
+        }
+    }
 #endif
     static const uint32_t PLAIN[4] = {255, 255, 255, 255};
     if (!k) k = PLAIN;
