@@ -207,27 +207,28 @@ __attribute__((target("avx2"))) inline void add_eight_avx2(uint32_t* dst, __m256
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_adds_epu8(d, add));
 }
 
-// add_texel along a row, eight texels at a time, on processors with AVX2: returns how many it
-// did. `cols` says which source texel each one reads; `step` is 1 or 2 when they follow one
-// another that far apart (a light copied 1:1, or shrunk to half), which reads them with plain
-// loads instead of a gather. `src_w` bounds the plain loads to the source row.
+// add_texel along a row, eight texels at a time, on processors with AVX2, the last few too.
+// `cols` says which source texel each one reads; `step` is 1 or 2 when they follow one another
+// that far apart (a light copied 1:1, or shrunk to half), which reads them with plain loads.
+// Other stretches first copy the texels they read into `line` (n words): on some processors
+// a gather costs more than the plain copy. `src_w` bounds the plain loads to the source row.
 template <bool Weigh, bool Times>
-__attribute__((target("avx2"))) int add_light_row_avx2(uint32_t* dst, const uint32_t* src, int src_w, const int* cols,
-                                                        int step, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
-                                                        int passes) {
+__attribute__((target("avx2"))) void add_light_row_avx2(uint32_t* dst, const uint32_t* src, int src_w, const int* cols,
+                                                         int step, uint32_t* line, int n, uint8_t r, uint8_t g,
+                                                         uint8_t b, uint8_t a, int passes) {
     const __m256i mod = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
     const __m256i times = _mm256_set1_epi16(static_cast<short>(passes));
     // Each texel's alpha word copied to its four words.
     const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     int i = 0;
-    if (n > 0 && step == 1) {
+    if (n >= 8 && step == 1) {
         const uint32_t* s = src + cols[0];
         for (; i + 8 <= n; i += 8) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
             add_eight_avx2<Weigh, Times>(dst + i, v, mod, alpha, times);
         }
-    } else if (n > 0 && step == 2) {
+    } else if (n >= 8 && step == 2) {
         // Sixteen texels loaded, the even ones kept: the second load must stay inside the row.
         for (; i + 8 <= n && cols[i] + 16 <= src_w; i += 8) {
             const float* s = reinterpret_cast<const float*>(src + cols[i]);
@@ -236,12 +237,24 @@ __attribute__((target("avx2"))) int add_light_row_avx2(uint32_t* dst, const uint
             add_eight_avx2<Weigh, Times>(dst + i, v, mod, alpha, times);
         }
     }
-    for (; i + 8 <= n; i += 8) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i));
-        const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4);
-        add_eight_avx2<Weigh, Times>(dst + i, v, mod, alpha, times);
+    if (i + 8 <= n) {
+        const int m = (n - i) / 8 * 8;
+        for (int k = 0; k < m; ++k) line[k] = src[cols[i + k]];
+        for (int k = 0; k < m; k += 8, i += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + k));
+            add_eight_avx2<Weigh, Times>(dst + i, v, mod, alpha, times);
+        }
     }
-    return i;
+    // The last texels through the same loop, by way of eight words of their own.
+    if (i < n) {
+        alignas(32) uint32_t s8[8] = {}, d8[8] = {};
+        for (int k = 0; i + k < n; ++k) {
+            s8[k] = src[cols[i + k]];
+            d8[k] = dst[i + k];
+        }
+        add_eight_avx2<Weigh, Times>(d8, _mm256_load_si256(reinterpret_cast<const __m256i*>(s8)), mod, alpha, times);
+        for (int k = 0; i + k < n; ++k) dst[i + k] = d8[k];
+    }
 }
 #endif
 
@@ -283,10 +296,12 @@ LightRect add_light(LightMapView map, ArgbView tex, float x, float y, float w, f
     const int y0 = std::max(Y, 0), y1 = std::min(Y + H, map.h);
     if (x0 >= x1 || y0 >= y1) return {};
     thread_local std::vector<int> cols, rows;
+    thread_local std::vector<uint32_t> line;
     const int step = stretch_steps(tex.w, W, x0 - X, x1 - X, cols);
     stretch_steps(tex.h, H, y0 - Y, y1 - Y, rows);
 
     const int n = x1 - x0;
+    line.resize(static_cast<size_t>(n));
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     const bool weigh = !(tex.opaque && a == 255), times = passes > 1;
@@ -296,11 +311,13 @@ LightRect add_light(LightMapView map, ArgbView tex, float x, float y, float w, f
     for (int yy = y0; yy < y1; ++yy) {
         const uint32_t* src = tex.px + static_cast<size_t>(rows[static_cast<size_t>(yy - y0)]) * static_cast<size_t>(tex.stride);
         uint32_t* dst = map.px + static_cast<size_t>(yy) * static_cast<size_t>(map.w) + x0;
-        int i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (avx2) i = row_avx2(dst, src, tex.w, cols.data(), step, n, r, g, b, a, passes);
+        if (avx2) {
+            row_avx2(dst, src, tex.w, cols.data(), step, line.data(), n, r, g, b, a, passes);
+            continue;
+        }
 #endif
-        for (; i < n; ++i) dst[i] = add_texel(dst[i], src[cols[static_cast<size_t>(i)]], r, g, b, a, passes);
+        for (int i = 0; i < n; ++i) dst[i] = add_texel(dst[i], src[cols[static_cast<size_t>(i)]], r, g, b, a, passes);
     }
     return {x0, y0, x1, y1};
 }
