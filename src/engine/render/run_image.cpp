@@ -1,21 +1,28 @@
 #include "engine/render/run_image.h"
 
+#include <algorithm>
+
 namespace eng {
 
-RunImage::RunImage(const Image& img) : w_(img.width()), h_(img.height()) {
-    if (img.empty()) {
+namespace {
+std::vector<uint32_t> argb_de(const Image& img) {
+    const size_t n = static_cast<size_t>(img.width()) * static_cast<size_t>(img.height());
+    std::vector<uint32_t> px(n);
+    const uint8_t* s = img.data();
+    for (size_t i = 0; i < n; ++i, s += 4) px[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+    return px;
+}
+}  // namespace
+
+RunImage::RunImage(const Image& img) : RunImage(img.width(), img.height(), argb_de(img)) {}
+
+RunImage::RunImage(int w, int h, std::vector<uint32_t> argb) : w_(w), h_(h), px_(std::move(argb)) {
+    if (w_ <= 0 || h_ <= 0 || px_.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_)) {
         w_ = h_ = 0;
+        px_.clear();
         return;
     }
-    const size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
-    px_.resize(n);
-    const uint8_t* s = img.data();
-    bool todo = true;
-    for (size_t i = 0; i < n; ++i, s += 4) {
-        px_[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
-        todo = todo && s[3] == 255;
-    }
-    opaque_ = todo;
+    opaque_ = std::all_of(px_.begin(), px_.end(), [](uint32_t p) { return p >> 24 == 255; });
     inicio_.reserve(static_cast<size_t>(h_) + 1);
     inicio_.push_back(0);
     enum Clase { CLARO, OPACO, MIXTO };

@@ -24,6 +24,8 @@ public:
 
     RunImage() = default;
     explicit RunImage(const Image& img);
+    // From w x h ARGB words, row after row (taken over).
+    RunImage(int w, int h, std::vector<uint32_t> argb);
 
     int width() const { return w_; }
     int height() const { return h_; }

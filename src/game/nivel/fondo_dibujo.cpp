@@ -121,37 +121,32 @@ Lamina::Version& Lamina::version(eng::Color luz) {
             lb[k][i] = static_cast<uint8_t>(std::lround(f * fb[k]));
             if (k < 3) le[k][i] = static_cast<uint8_t>(std::min(255L, std::lround(f * fe[k])));
         }
+    const int w = img_.width();
     for (const Banda& b : bandas_) {
         Pieza pz;
-        eng::Image base = img_.sub_image({0, b.y0, img_.width(), b.y1 - b.y0}), extra;
         // Clear pixels stay clear and opaque ones replace the frame: the addition over an
         // opaque pixel is its own sum, capped at 255.
         const bool junta = hay_extra && b.binaria && lb[3][255] == 255;
         pz.con_extra = hay_extra && !junta;
-        if (pz.con_extra) extra = base;
-        uint8_t* p = base.data();
-        uint8_t* q = pz.con_extra ? extra.data() : nullptr;
-        const size_t n = static_cast<size_t>(base.width()) * static_cast<size_t>(base.height());
+        // Straight into the frame's order (ARGB words), the light baked in.
+        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(b.y1 - b.y0);
+        std::vector<uint32_t> base(n), extra(pz.con_extra ? n : 0);
+        const uint8_t* p = img_.data() + static_cast<size_t>(b.y0) * static_cast<size_t>(w) * 4;
         for (size_t i = 0; i < n; ++i, p += 4) {
             const uint8_t r = p[0], g = p[1], bl = p[2];
-            p[0] = lb[0][r];
-            p[1] = lb[1][g];
-            p[2] = lb[2][bl];
-            p[3] = lb[3][p[3]];
+            uint32_t cr = lb[0][r], cg = lb[1][g], cb = lb[2][bl];
+            const uint32_t ca = lb[3][p[3]];
             if (junta) {
-                p[0] = static_cast<uint8_t>(std::min(255, p[0] + le[0][r]));
-                p[1] = static_cast<uint8_t>(std::min(255, p[1] + le[1][g]));
-                p[2] = static_cast<uint8_t>(std::min(255, p[2] + le[2][bl]));
-            } else if (q) {
-                q[0] = le[0][r];
-                q[1] = le[1][g];
-                q[2] = le[2][bl];
-                q[3] = p[3];
-                q += 4;
+                cr = std::min(255u, cr + le[0][r]);
+                cg = std::min(255u, cg + le[1][g]);
+                cb = std::min(255u, cb + le[2][bl]);
+            } else if (pz.con_extra) {
+                extra[i] = ca << 24 | uint32_t{le[0][r]} << 16 | uint32_t{le[1][g]} << 8 | le[2][bl];
             }
+            base[i] = ca << 24 | cr << 16 | cg << 8 | cb;
         }
-        pz.base = eng::RunImage(base);
-        if (pz.con_extra) pz.extra = eng::RunImage(extra);
+        pz.base = eng::RunImage(w, b.y1 - b.y0, std::move(base));
+        if (pz.con_extra) pz.extra = eng::RunImage(w, b.y1 - b.y0, std::move(extra));
         v.piezas.push_back(std::move(pz));
     }
     versiones_.push_back(std::move(v));
