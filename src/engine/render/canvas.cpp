@@ -777,7 +777,6 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
 }
 
 void Canvas::fill_local_quad(const Vec2 (&q)[4], Color c) {
-    settle_frame();
     const Transform2D t = full_transform();
     SDL_Color k = to_sdl(c);
     SDL_Vertex v[4];
@@ -786,21 +785,167 @@ void Canvas::fill_local_quad(const Vec2 (&q)[4], Color c) {
         v[i] = SDL_Vertex{{p.x, p.y}, k, {0, 0}};
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (geometry_direct(v, 4, idx, 6, sdl_blend(blend_))) return;
+    settle_frame();
     SDL_SetRenderDrawBlendMode(r_, sdl_blend(blend_));
     SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+namespace {
+
+// The software renderer's triangles: whole pixels in fixed point with one fraction bit, pixel
+// centres at odd values, and edge functions with a top-left rule.
+struct TriPoint {
+    int x, y;
+};
+
+int cross_product(TriPoint a, TriPoint b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool is_top_left(TriPoint a, TriPoint b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+}  // namespace
+
+bool Canvas::geometry_direct(const SDL_Vertex* v, int nv, const int* idx, int ni, int sdl_blend_mode) {
+    const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
+    // Vertices farther out than this would overflow the renderer's edge functions.
+    constexpr float FAR = 4096.0f;
+    if (!direct_ || direct_w_ != direct_->w || direct_h_ != direct_->h || !idx || ni < 3 || ni % 3 != 0 || nv < 3) return false;
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f) return false;
+    const SDL_Color col = v[0].color;
+    for (int i = 0; i < nv; ++i) {
+        const SDL_Vertex& p = v[i];
+        if (!(std::fabs(p.position.x) <= FAR && std::fabs(p.position.y) <= FAR)) return false;
+        if (p.color.r != col.r || p.color.g != col.g || p.color.b != col.b || p.color.a != col.a) return false;
+    }
+    for (int i = 0; i < ni; ++i)
+        if (idx[i] < 0 || idx[i] >= nv) return false;
+
+    const uint32_t argb = (uint32_t{col.a} << 24) | (uint32_t{col.r} << 16) | (uint32_t{col.g} << 8) | col.b;
+    const bool add = mode == SDL_BLENDMODE_ADD;
+    auto triangle = [&](const int (&k)[3]) {
+        const float c[6] = {v[k[0]].position.x, v[k[0]].position.y, v[k[1]].position.x,
+                            v[k[1]].position.y, v[k[2]].position.x, v[k[2]].position.y};
+        fill_triangle_direct(c, argb, add);
+    };
+    SDL_RenderFlush(r_);
+    // Two triangles in a row that share two corners and make an axis-aligned rectangle are
+    // filled as that rectangle (blended, whatever the mode); the rest go one by one.
+    auto xy = [&](int k) { return v[k].position; };
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i < ni; i += 3) {
+        const int k0 = idx[i], k1 = idx[i + 1], k2 = idx[i + 2];
+        if (prev[0] == -1) {
+            prev[0] = k0;
+            prev[1] = k1;
+            prev[2] = k2;
+            continue;
+        }
+        int shared = 0;
+        for (int p : prev)
+            if (p == k0 || p == k1 || p == k2) ++shared;
+        bool quad = shared == 2;
+        int A = -1, B = -1;
+        if (quad) {
+            const SDL_FPoint p0 = xy(k0), p1 = xy(k1), p2 = xy(k2);
+            if (p0.x <= p1.x && p0.y <= p1.y) A = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+            else A = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+            if (p0.x >= p1.x && p0.y >= p1.y) B = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+            else B = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+            const int C = (k0 != A && k0 != B) ? k0 : (k1 != A && k1 != B) ? k1 : k2;
+            const int C2 = (prev[0] != A && prev[0] != B) ? prev[0] : (prev[1] != A && prev[1] != B) ? prev[1] : prev[2];
+            const SDL_FPoint a = xy(A), b = xy(B);
+            for (int c : {C, C2}) {
+                const SDL_FPoint q = xy(c);
+                if (!((a.x == q.x && b.y == q.y) || (a.y == q.y && b.x == q.x))) quad = false;
+            }
+        }
+        if (quad) {
+            const SDL_FPoint a = xy(A), b = xy(B);
+            const float w = b.x - a.x, h = b.y - a.y;
+            if (w != 0.0f && h != 0.0f) {
+                const int x = static_cast<int>(a.x), y = static_cast<int>(a.y);
+                blend_fill_direct(x, y, x + std::max(static_cast<int>(w), 1), y + std::max(static_cast<int>(h), 1), col.r,
+                                  col.g, col.b, col.a);
+            }
+            prev[0] = -1;
+        } else {
+            triangle(prev);
+            prev[0] = k0;
+            prev[1] = k1;
+            prev[2] = k2;
+        }
+    }
+    if (prev[0] != -1) triangle(prev);
+    return true;
+}
+
+void Canvas::fill_triangle_direct(const float (&xy)[6], uint32_t argb, bool add) {
+    // Corners cut to whole pixels, as the renderer queues them.
+    const TriPoint d0{static_cast<int>(xy[0]) * 2, static_cast<int>(xy[1]) * 2};
+    const TriPoint d1{static_cast<int>(xy[2]) * 2, static_cast<int>(xy[3]) * 2};
+    const TriPoint d2{static_cast<int>(xy[4]) * 2, static_cast<int>(xy[5]) * 2};
+    int area = cross_product(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    // The bounding box in whole pixels, cut to the frame and the clip.
+    const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
+    const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
+    const int bx = min_x >> 1, by = min_y >> 1;
+    int x0 = bx, y0 = by, x1 = bx + ((max_x - min_x) >> 1), y1 = by + ((max_y - min_y) >> 1);
+    if (!clip_direct(x0, y0, x1, y1)) return;
+    const bool clockwise = area > 0;
+    const int s = clockwise ? 1 : -1;
+    const int d2d1_y = s * (d1.y - d2.y) * 2, d0d2_y = s * (d2.y - d0.y) * 2, d1d0_y = s * (d0.y - d1.y) * 2;
+    const int d1d2_x = s * (d2.x - d1.x) * 2, d2d0_x = s * (d0.x - d2.x) * 2, d0d1_x = s * (d1.x - d0.x) * 2;
+    const int px = x0 * 2 + 1, py = y0 * 2 + 1;
+    int w0_row = s * cross_product(d1, d2, px, py), w1_row = s * cross_product(d2, d0, px, py);
+    int w2_row = s * cross_product(d0, d1, px, py);
+    const int bias0 = is_top_left(d1, d2, clockwise) ? 0 : -1, bias1 = is_top_left(d2, d0, clockwise) ? 0 : -1;
+    const int bias2 = is_top_left(d0, d1, clockwise) ? 0 : -1;
+    // The triangle's pixels take its colour as a picture would: blended (or added) by the
+    // 1:1 blit of the renderer's own picture of it.
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(&argb);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y) {
+        int w0 = w0_row, w1 = w1_row, w2 = w2_row;
+        uint32_t* row = nullptr;
+        for (int x = x0; x < x1; ++x) {
+            if (w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0) {
+                if (!row) row = row_for_draw(y, x, x1, false);
+                if (add) added_row<true>(row + x, src, 1, nullptr);
+                else image_pixel<true>(row + x, src);
+            }
+            w0 += d2d1_y;
+            w1 += d0d2_y;
+            w2 += d1d0_y;
+        }
+        w0_row += d1d2_x;
+        w1_row += d2d0_x;
+        w2_row += d0d1_x;
+    }
+    SDL_UnlockSurface(direct_);
 }
 
 void Canvas::issue(const std::vector<Vertex>& verts, const std::vector<int>& idx, Texture* tex, Color tint,
                    int sdl_blend_mode) {
     const auto mode = static_cast<SDL_BlendMode>(sdl_blend_mode);
     if (verts.empty()) return;
-    settle_frame();
     const Transform2D t = full_transform();
     g_geo.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec2 p = t.xform(verts[i].pos);
         g_geo[i] = SDL_Vertex{{p.x, p.y}, to_sdl(verts[i].color * tint), {verts[i].uv.x, verts[i].uv.y}};
     }
+    if (!tex && !idx.empty() &&
+        geometry_direct(g_geo.data(), static_cast<int>(g_geo.size()), idx.data(), static_cast<int>(idx.size()),
+                        sdl_blend_mode))
+        return;
+    settle_frame();
     SDL_Texture* st = tex ? tex->sdl() : nullptr;
     if (st) {
         SDL_SetTextureColorMod(st, 255, 255, 255);

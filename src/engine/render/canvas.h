@@ -12,6 +12,7 @@
 #include "engine/render/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 
 namespace eng {
@@ -188,6 +189,12 @@ private:
     bool clip_direct(int& x0, int& y0, int& x1, int& y1) const;
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // Untextured triangles of one colour (indexed, blended or added) straight onto the direct
+    // surface as the software renderer draws them: pairs that make an axis-aligned rectangle as
+    // its rectangle fill, the others one by one; false when that is not matched here.
+    bool geometry_direct(const SDL_Vertex* v, int nv, const int* idx, int ni, int sdl_blend_mode);
+    // One triangle (corners x, y in target pixels) of `argb` on the direct surface.
+    void fill_triangle_direct(const float (&xy)[6], uint32_t argb, bool add);
     // Scratch buffers reused between calls.
     std::vector<uint32_t> stretched_;
     std::vector<int> columns_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -739,6 +740,96 @@ TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
             c().set_clip(std::nullopt);
             c().set_flat(false);
             c().set_transform(Transform2D{});
+            return renderer.capture();
+        };
+        const Image sdl = dibujar(false), nuestra = dibujar(true);
+        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
+    }
+}
+
+// Shapes of one colour (circles, arcs, strokes, polygons, turned rectangles) taken straight onto
+// the headless frame must leave it exactly as the software renderer's triangles do, including
+// its habit of filling two triangles that make an axis-aligned rectangle as that rectangle.
+TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
+    constexpr int W = 320, H = 200;
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(991, W, H));
+    ASSERT_TRUE(t_fondo);
+    const Color SOLIDO = Color::hex("c08030"), VELO{0.2f, 0.7f, 0.9f, 0.45f}, TENUE{1, 1, 1, 0.06f};
+    const std::vector<Vec2> estrella = {{150, 20}, {162, 60}, {200, 64}, {168, 86}, {180, 126},
+                                        {150, 100}, {120, 126}, {132, 86}, {100, 64}, {138, 60}};
+    const std::vector<Vec2> zigzag = {{10, 150}, {40, 120}, {70, 170}, {100, 130}, {100, 180}};
+    const std::vector<Vec2> marco = {{220, 130}, {300, 130}, {300, 190}, {220, 190}};
+    const Vec2 tri[3] = {{0, 0}, {60.7f, 10.2f}, {20.3f, 50.9f}};
+    const Vec2 caja[4] = {{20.5f, 30.25f}, {90.75f, 30.25f}, {90.75f, 80.5f}, {20.5f, 80.5f}};
+    const Vec2 tira[4] = {{-10, 150}, {330, 150}, {330, 150.6f}, {-10, 150.6f}};
+    const Color colores[3] = {Color::hex("ff0000"), Color::hex("00ff00"), Color::hex("0000ff")};
+    struct Caso {
+        const char* que;
+        std::function<void(Canvas&)> dibujo;
+        BlendMode modo = BlendMode::Normal;
+        std::optional<Rect2> clip = std::nullopt;
+    };
+    const Caso casos[] = {
+        {"solid circle", [&](Canvas& c) { c.circle({60, 60}, 37.5f, SOLIDO); }},
+        {"translucent circle", [&](Canvas& c) { c.circle({61.5f, 58.3f}, 23, VELO); }},
+        {"faint circle", [&](Canvas& c) { c.circle({200, 100}, 80, TENUE); }},
+        {"ring", [&](Canvas& c) { c.circle({120, 100}, 30, VELO, false, 3.5f); }},
+        {"arc", [&](Canvas& c) { c.arc({200, 80}, 50, 0.3f, 2.6f, 0, SOLIDO, 4); }},
+        {"star", [&](Canvas& c) { c.polygon(estrella, VELO); }},
+        {"zigzag", [&](Canvas& c) { c.polyline(zigzag, SOLIDO, 5); }},
+        {"diagonal line", [&](Canvas& c) { c.line({5, 5}, {300, 190}, VELO, 2); }},
+        {"frame of rectangles", [&](Canvas& c) { c.polyline(marco, VELO, 6, true); }},
+        {"turned rectangle",
+         [&](Canvas& c) {
+             c.set_transform(Transform2D::make({160, 100}, 0.6f, {1, 1}));
+             c.rect({-40, -20, 80, 40}, VELO);
+             c.set_transform(Transform2D{});
+         }},
+        {"half turn", [&](Canvas& c) {
+             c.set_transform(Transform2D::make({100.5f, 60.5f}, 3.14159265f, {1, 1}));
+             c.rect({-40, -20, 80, 40}, SOLIDO);
+             c.set_transform(Transform2D{});
+         }},
+        {"off the edges", [&](Canvas& c) { c.circle({5, 195}, 40, VELO); c.circle({318, -3}, 25, SOLIDO); }},
+        {"clipped", [&](Canvas& c) { c.circle({160, 100}, 60, VELO); }, BlendMode::Normal, Rect2{130, 70, 45, 50}},
+        {"added", [&](Canvas& c) { c.circle({100, 100}, 50, VELO); c.polygon(estrella, SOLIDO); }, BlendMode::Add},
+        {"far corners", [&](Canvas& c) { c.line({-9000, 20}, {9000, 180}, SOLIDO, 3); }},
+        {"rectangle as a polygon", [&](Canvas& c) { c.polygon(std::span<const Vec2>(caja, 4), VELO); }},
+        {"thin strip as a polygon", [&](Canvas& c) { c.polygon(std::span<const Vec2>(tira, 4), SOLIDO); }},
+        {"added rectangle", [&](Canvas& c) { c.polygon(std::span<const Vec2>(caja, 4), VELO); }, BlendMode::Add},
+        // Turned a quarter and mirrored: the quad's corners land on an axis-aligned
+        // rectangle in the order the renderer reads as one.
+        {"rectangle of two triangles", [&](Canvas& c) {
+             Transform2D t;
+             t.x = {0, 1};
+             t.y = {1, 0};
+             t.origin = {120.5f, 90.75f};
+             c.set_transform(t);
+             c.rect({-40, -20, 80, 40}, VELO);
+             c.rect({50, 30, 33.7f, 12.2f}, SOLIDO);
+             c.set_blend(BlendMode::Add);
+             c.rect({-70, -60, 20, 30}, VELO);
+             c.set_transform(Transform2D{});
+         }},
+        {"quarter turn", [&](Canvas& c) {
+             c.set_transform(Transform2D::make({160, 100}, 1.5707964f, {1, 1}));
+             c.rect({-40, -20, 80, 40}, VELO);
+             c.set_transform(Transform2D{});
+         }},
+        {"shaded triangle", [&](Canvas& c) { c.polygon(std::span<const Vec2>(tri, 3), std::span<const Color>(colores, 3)); }},
+        {"multiplied", [&](Canvas& c) { c.circle({60, 60}, 30, VELO); }, BlendMode::Multiply},
+    };
+    for (const Caso& k : casos) {
+        auto dibujar = [&](bool directo) {
+            renderer.begin_frame(BLACK);
+            if (!directo) c().set_direct_surface(nullptr, 0, 0);
+            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+            c().set_clip(k.clip);
+            c().set_blend(k.modo);
+            k.dibujo(c());
+            c().set_blend(BlendMode::Normal);
+            c().set_clip(std::nullopt);
             return renderer.capture();
         };
         const Image sdl = dibujar(false), nuestra = dibujar(true);
