@@ -559,6 +559,8 @@ void TrozoMapa::soltar_texturas() {
     // Headless chunks draw from their picture, so it goes too.
     imagen_[0] = eng::Image();
     imagen_[1] = eng::Image();
+    corridas_[0] = eng::RunImage();
+    corridas_[1] = eng::RunImage();
 }
 
 std::optional<eng::Rect2> TrozoMapa::cull_rect() const {
@@ -575,17 +577,7 @@ const eng::Image& TrozoMapa::imagen(int fase) {
     if (pendiente_[f] || imagen_[f].empty()) {
         area_ = DibujoMapa::area(*m, *this);
         imagen_[f] = DibujoMapa::pintar(*m, *this, f);
-        const eng::Image& img = imagen_[f];
-        std::vector<std::pair<int, int>>& filas = filas_[f];
-        filas.clear();
-        for (int y = 0; y < img.height(); ++y) {
-            const uint8_t* p = img.data() + static_cast<size_t>(y) * img.width() * 4;
-            bool algo = false;
-            for (int x = 0; x < img.width() && !algo; ++x) algo = p[4 * x + 3] != 0;
-            if (!algo) continue;
-            if (!filas.empty() && filas.back().second == y) ++filas.back().second;
-            else filas.emplace_back(y, y + 1);
-        }
+        corridas_[f] = eng::RunImage();
         if (pendiente_[f]) tex_[f].reset();
         pendiente_[f] = false;
         ++pintadas_;
@@ -602,7 +594,10 @@ void TrozoMapa::_draw(eng::Canvas& c) {
         // Headless, the picture itself is drawn: it is then the only copy, with no texture.
         const bool nueva = pendiente_[f] || imagen_[f].empty();
         const eng::Image& img = imagen(f);
-        if (_dibujar_filas(c, img, filas_[f])) {
+        // Laid out in runs once per painting: a frame then skips the air, copies the solid
+        // ground whole (with no clear under it) and blends only the edges.
+        if (corridas_[f].empty() && !img.empty()) corridas_[f] = eng::RunImage(img);
+        if (c.image_runs(corridas_[f], {float(area_.x), float(area_.y)})) {
             tex_[f].reset();
             if (nueva) m->_subida(this);
             return;
@@ -615,30 +610,6 @@ void TrozoMapa::_draw(eng::Canvas& c) {
         if (tex_[f]) m->_subida(this);
     }
     if (tex_[f]) c.texture(tex_[f], {float(area_.x), float(area_.y)});
-}
-
-bool TrozoMapa::_dibujar_filas(eng::Canvas& c, const eng::Image& img, const std::vector<std::pair<int, int>>& filas) {
-    const eng::Vec2 pos{float(area_.x), float(area_.y)};
-    if (filas.size() == 1 && filas[0].first == 0 && filas[0].second == img.height()) return c.image(img, pos);
-    // Each run of rows clipped out of the whole picture, so that it lands where the whole one
-    // would; the clip spans the rows either way the corner may round, the extra ones clear.
-    const eng::Transform2D& t = c.transform();
-    if (!(t.x == eng::Vec2{1, 0}) || !(t.y == eng::Vec2{0, 1})) return c.image(img, pos);
-    const float arriba = t.xform(pos).y;
-    const std::optional<eng::Rect2> antes = c.clip();
-    bool hecho = true;
-    for (const auto& [desde, hasta] : filas) {
-        eng::Rect2 r{-1e6f, std::floor(arriba) + static_cast<float>(desde), 2e6f, static_cast<float>(hasta - desde + 1)};
-        if (antes) {
-            if (!r.intersects(*antes)) continue;
-            r = r.intersection(*antes);
-        }
-        c.set_clip(r);
-        hecho = c.image(img, pos);
-        if (!hecho) break;
-    }
-    c.set_clip(antes);
-    return hecho;
 }
 
 BloqueTrozos::BloqueTrozos(eng::Rect2 extension) : eng::Node2D("trozos"), extension_(extension) {

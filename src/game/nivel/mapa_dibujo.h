@@ -14,6 +14,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/render/image.h"
+#include "engine/render/run_image.h"
 #include "engine/render/texture.h"
 
 class Mapa;
@@ -46,16 +47,14 @@ public:
 
 private:
     Mapa* mapa() const;
-    // Headless: the picture's rows with anything in them onto the frame; false as Canvas::image.
-    bool _dibujar_filas(eng::Canvas& c, const eng::Image& img, const std::vector<std::pair<int, int>>& filas);
 
     eng::IRect celdas_;
     bool frente_;
     eng::IRect area_;
     std::array<eng::Image, 2> imagen_;
-    // Per phase, the runs of rows of the picture [desde, hasta) with anything in them: drawn
-    // straight onto the frame, the clear rows between them (the air of most chunks) are never read.
-    std::array<std::vector<std::pair<int, int>>, 2> filas_;
+    // Per phase, headless: the picture laid out in runs for drawing straight onto the frame
+    // (made on its first drawing after each painting).
+    std::array<eng::RunImage, 2> corridas_;
     std::array<eng::TexturePtr, 2> tex_;
     std::array<bool, 2> pendiente_{true, true};
     int pintadas_ = 0;

@@ -466,9 +466,10 @@ TEST_F(MapaDibujo, OpaqueRowsAreOpaqueInThePictures) {
         }
 }
 
-// Headless, a chunk draws only its runs of rows with anything in them (the air above the ground,
-// between platforms, a chunk of sky with nothing at all): the frame must be the very one its
-// whole pictures give, for cameras on whole pixels, on halves (both signs) and in between.
+// Headless, a chunk draws from its picture laid out in runs, leaving out its air (above the
+// ground, between platforms, a chunk of sky with nothing at all) and copying its solid ground:
+// the frame must be the very one its whole pictures give, for cameras on whole pixels, on
+// halves (both signs) and in between.
 TEST_F(MapaDibujo, HeadlessChunksLeaveOutTheirClearRowsToTheBit) {
     // 30 x 24 cells (three rows of chunks): sky, floating platforms and a block, an exit, liquid
     // and ground.
