@@ -32,7 +32,52 @@ protected:
     }
     Canvas& c() { return renderer.canvas(); }
     TexturePtr sprite;
+
+    // The exactness tests' pictures, 37 x 29 from `noise`: one of transparent, opaque and
+    // translucent pixels, and one wholly opaque.
+    struct Pictures {
+        Image mixed, opaque;
+    };
+    static Pictures test_pictures(Noise& noise);
+    // The frame after `draw`, over `background` copied whole: through the canvas's direct
+    // surface, or (direct false) with it taken away, all through the software renderer.
+    Image over(const TexturePtr& background, bool direct, const std::function<void()>& draw) {
+        renderer.begin_frame(BLACK);
+        if (!direct) c().set_direct_surface(nullptr, 0, 0);
+        SDL_SetTextureBlendMode(background->sdl(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.sdl(), background->sdl(), nullptr, nullptr);
+        draw();
+        return renderer.capture();
+    }
+    // One texture draw under its own canvas state, which is put back after.
+    void texture_case(const TexturePtr& t, Rect2 dst, Rect2 src, Color tint, bool flat, const std::optional<Rect2>& clip,
+                      BlendMode mode, const Transform2D& xf = Transform2D{}) {
+        c().set_transform(xf);
+        c().set_flat(flat);
+        c().set_clip(clip);
+        c().set_blend(mode);
+        c().texture_region(t, dst, src, tint);
+        c().set_blend(BlendMode::Normal);
+        c().set_clip(std::nullopt);
+        c().set_flat(false);
+        c().set_transform(Transform2D{});
+    }
 };
+
+CanvasTest::Pictures CanvasTest::test_pictures(Noise& noise) {
+    constexpr int PW = 37, PH = 29;
+    std::vector<uint8_t> mixed(static_cast<size_t>(PW) * PH * 4), opaque(mixed.size());
+    for (size_t i = 0; i < mixed.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            mixed[i + k] = noise.next();
+            opaque[i + k] = noise.next();
+        }
+        const uint8_t kind = noise.next() % 3;
+        mixed[i + 3] = kind == 0 ? 0 : kind == 1 ? 255 : noise.next();
+        opaque[i + 3] = 255;
+    }
+    return {Image::from_rgba(PW, PH, mixed.data(), mixed.size()), Image::from_rgba(PW, PH, opaque.data(), opaque.size())};
+}
 
 bool near(Color a, Color b, int tol = 3) {
     auto d = [](float x, float y) { return std::abs(Color::to8(x) - Color::to8(y)); };
@@ -566,22 +611,11 @@ TEST_F(CanvasTest, LightMultiplyRoundsEveryChannel) {
 TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
     constexpr int W = 320, H = 200;
     Noise ruido(4242);
-    auto azar = [&] { return ruido.next(); };
     TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
-    // A picture of transparent, opaque and translucent pixels, and an opaque one.
+    const Pictures pics = test_pictures(ruido);
+    const Image& img_mixto = pics.mixed;
+    const Image& img_opaco = pics.opaque;
     constexpr int PW = 37, PH = 29;
-    std::vector<uint8_t> mixto(static_cast<size_t>(PW) * PH * 4), opaco(mixto.size());
-    for (size_t i = 0; i < mixto.size(); i += 4) {
-        for (int k = 0; k < 3; ++k) {
-            mixto[i + k] = azar();
-            opaco[i + k] = azar();
-        }
-        const uint8_t tipo = azar() % 3;
-        mixto[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
-        opaco[i + 3] = 255;
-    }
-    const Image img_mixto = Image::from_rgba(PW, PH, mixto.data(), mixto.size());
-    const Image img_opaco = Image::from_rgba(PW, PH, opaco.data(), opaco.size());
     TexturePtr sin_copia = Texture::from_image(img_mixto, false), con_copia = Texture::from_image(img_mixto, true);
     TexturePtr opaca = Texture::from_image(img_opaco, false);
     ASSERT_TRUE(t_fondo && sin_copia && con_copia && opaca);
@@ -630,22 +664,8 @@ TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
          BlendMode::Add},
     };
     for (const Caso& k : casos) {
-        auto dibujar = [&](bool directo) {
-            renderer.begin_frame(BLACK);
-            if (!directo) c().set_direct_surface(nullptr, 0, 0);
-            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
-            c().set_flat(k.plano);
-            c().set_clip(k.clip);
-            c().set_blend(k.modo);
-            c().texture_region(k.tex, k.dst, k.src, k.tinte);
-            c().set_blend(BlendMode::Normal);
-            c().set_clip(std::nullopt);
-            c().set_flat(false);
-            return renderer.capture();
-        };
-        const Image sdl = dibujar(false), nuestra = dibujar(true);
-        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
+        auto dibujo = [&] { texture_case(k.tex, k.dst, k.src, k.tinte, k.plano, k.clip, k.modo); };
+        EXPECT_TRUE(same_pixels(over(t_fondo, false, dibujo), over(t_fondo, true, dibujo), 3)) << k.que;
     }
 }
 
@@ -656,22 +676,12 @@ TEST_F(CanvasTest, TextureDrawsOnTheFrameMatchTheSoftwareRendererExactly) {
 TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
     constexpr int W = 320, H = 200;
     Noise ruido(777);
-    auto azar = [&] { return ruido.next(); };
     TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
+    const Pictures pics = test_pictures(ruido);
     constexpr int PW = 37, PH = 29;
-    std::vector<uint8_t> mixto(static_cast<size_t>(PW) * PH * 4), opaco(mixto.size());
-    for (size_t i = 0; i < mixto.size(); i += 4) {
-        for (int k = 0; k < 3; ++k) {
-            mixto[i + k] = azar();
-            opaco[i + k] = azar();
-        }
-        const uint8_t tipo = azar() % 3;
-        mixto[i + 3] = tipo == 0 ? 0 : tipo == 1 ? 255 : azar();
-        opaco[i + 3] = 255;
-    }
-    TexturePtr mixta = Texture::from_image(Image::from_rgba(PW, PH, mixto.data(), mixto.size()), true);
-    TexturePtr opaca = Texture::from_image(Image::from_rgba(PW, PH, opaco.data(), opaco.size()), false);
-    TexturePtr suave = Texture::from_image(Image::from_rgba(PW, PH, mixto.data(), mixto.size()), false);
+    TexturePtr mixta = Texture::from_image(pics.mixed, true);
+    TexturePtr opaca = Texture::from_image(pics.opaque, false);
+    TexturePtr suave = Texture::from_image(pics.mixed, false);
     suave->set_filter(Filter::Linear);
     ASSERT_TRUE(t_fondo && mixta && opaca && suave);
 
@@ -726,24 +736,8 @@ TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
         {"multiplied", mixta, {10, 20, 2 * PW, 2 * PH}, todo, WHITE, std::nullopt, BlendMode::Multiply},
     };
     for (const Caso& k : casos) {
-        auto dibujar = [&](bool directo) {
-            renderer.begin_frame(BLACK);
-            if (!directo) c().set_direct_surface(nullptr, 0, 0);
-            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
-            c().set_transform(k.xf);
-            c().set_flat(k.plano);
-            c().set_clip(k.clip);
-            c().set_blend(k.modo);
-            c().texture_region(k.tex, k.dst, k.src, k.tinte);
-            c().set_blend(BlendMode::Normal);
-            c().set_clip(std::nullopt);
-            c().set_flat(false);
-            c().set_transform(Transform2D{});
-            return renderer.capture();
-        };
-        const Image sdl = dibujar(false), nuestra = dibujar(true);
-        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
+        auto dibujo = [&] { texture_case(k.tex, k.dst, k.src, k.tinte, k.plano, k.clip, k.modo, k.xf); };
+        EXPECT_TRUE(same_pixels(over(t_fondo, false, dibujo), over(t_fondo, true, dibujo), 3)) << k.que;
     }
 }
 
@@ -768,7 +762,16 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
         std::function<void(Canvas&)> dibujo;
         BlendMode modo = BlendMode::Normal;
         std::optional<Rect2> clip = std::nullopt;
+        Transform2D xf = Transform2D{};
     };
+    auto girado = [](Vec2 pos, float angulo) { return Transform2D::make(pos, angulo, {1, 1}); };
+    // Turned a quarter and mirrored: a quad's corners land on an axis-aligned rectangle in the
+    // order the renderer reads as one.
+    Transform2D espejo;
+    espejo.x = {0, 1};
+    espejo.y = {1, 0};
+    espejo.origin = {120.5f, 90.75f};
+    const Rect2 RECT{-40, -20, 80, 40};
     const Caso casos[] = {
         {"solid circle", [&](Canvas& c) { c.circle({60, 60}, 37.5f, SOLIDO); }},
         {"translucent circle", [&](Canvas& c) { c.circle({61.5f, 58.3f}, 23, VELO); }},
@@ -779,17 +782,9 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
         {"zigzag", [&](Canvas& c) { c.polyline(zigzag, SOLIDO, 5); }},
         {"diagonal line", [&](Canvas& c) { c.line({5, 5}, {300, 190}, VELO, 2); }},
         {"frame of rectangles", [&](Canvas& c) { c.polyline(marco, VELO, 6, true); }},
-        {"turned rectangle",
-         [&](Canvas& c) {
-             c.set_transform(Transform2D::make({160, 100}, 0.6f, {1, 1}));
-             c.rect({-40, -20, 80, 40}, VELO);
-             c.set_transform(Transform2D{});
-         }},
-        {"half turn", [&](Canvas& c) {
-             c.set_transform(Transform2D::make({100.5f, 60.5f}, 3.14159265f, {1, 1}));
-             c.rect({-40, -20, 80, 40}, SOLIDO);
-             c.set_transform(Transform2D{});
-         }},
+        {"turned rectangle", [&](Canvas& c) { c.rect(RECT, VELO); }, BlendMode::Normal, std::nullopt, girado({160, 100}, 0.6f)},
+        {"half turn", [&](Canvas& c) { c.rect(RECT, SOLIDO); }, BlendMode::Normal, std::nullopt,
+         girado({100.5f, 60.5f}, 3.14159265f)},
         {"off the edges", [&](Canvas& c) { c.circle({5, 195}, 40, VELO); c.circle({318, -3}, 25, SOLIDO); }},
         {"clipped", [&](Canvas& c) { c.circle({160, 100}, 60, VELO); }, BlendMode::Normal, Rect2{130, 70, 45, 50}},
         {"added", [&](Canvas& c) { c.circle({100, 100}, 50, VELO); c.polygon(estrella, SOLIDO); }, BlendMode::Add},
@@ -797,42 +792,29 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
         {"rectangle as a polygon", [&](Canvas& c) { c.polygon(std::span<const Vec2>(caja, 4), VELO); }},
         {"thin strip as a polygon", [&](Canvas& c) { c.polygon(std::span<const Vec2>(tira, 4), SOLIDO); }},
         {"added rectangle", [&](Canvas& c) { c.polygon(std::span<const Vec2>(caja, 4), VELO); }, BlendMode::Add},
-        // Turned a quarter and mirrored: the quad's corners land on an axis-aligned
-        // rectangle in the order the renderer reads as one.
-        {"rectangle of two triangles", [&](Canvas& c) {
-             Transform2D t;
-             t.x = {0, 1};
-             t.y = {1, 0};
-             t.origin = {120.5f, 90.75f};
-             c.set_transform(t);
-             c.rect({-40, -20, 80, 40}, VELO);
+        {"rectangle of two triangles",
+         [&](Canvas& c) {
+             c.rect(RECT, VELO);
              c.rect({50, 30, 33.7f, 12.2f}, SOLIDO);
              c.set_blend(BlendMode::Add);
              c.rect({-70, -60, 20, 30}, VELO);
-             c.set_transform(Transform2D{});
-         }},
-        {"quarter turn", [&](Canvas& c) {
-             c.set_transform(Transform2D::make({160, 100}, 1.5707964f, {1, 1}));
-             c.rect({-40, -20, 80, 40}, VELO);
-             c.set_transform(Transform2D{});
-         }},
+         },
+         BlendMode::Normal, std::nullopt, espejo},
+        {"quarter turn", [&](Canvas& c) { c.rect(RECT, VELO); }, BlendMode::Normal, std::nullopt,
+         girado({160, 100}, 1.5707964f)},
         {"shaded triangle", [&](Canvas& c) { c.polygon(std::span<const Vec2>(tri, 3), std::span<const Color>(colores, 3)); }},
         {"multiplied", [&](Canvas& c) { c.circle({60, 60}, 30, VELO); }, BlendMode::Multiply},
     };
     for (const Caso& k : casos) {
-        auto dibujar = [&](bool directo) {
-            renderer.begin_frame(BLACK);
-            if (!directo) c().set_direct_surface(nullptr, 0, 0);
-            SDL_SetTextureBlendMode(t_fondo->sdl(), SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer.sdl(), t_fondo->sdl(), nullptr, nullptr);
+        auto dibujo = [&] {
+            c().set_transform(k.xf);
             c().set_clip(k.clip);
             c().set_blend(k.modo);
             k.dibujo(c());
             c().set_blend(BlendMode::Normal);
             c().set_clip(std::nullopt);
-            return renderer.capture();
+            c().set_transform(Transform2D{});
         };
-        const Image sdl = dibujar(false), nuestra = dibujar(true);
-        EXPECT_TRUE(same_pixels(sdl, nuestra, 3)) << k.que;
+        EXPECT_TRUE(same_pixels(over(t_fondo, false, dibujo), over(t_fondo, true, dibujo), 3)) << k.que;
     }
 }
