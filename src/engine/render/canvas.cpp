@@ -352,23 +352,6 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
     for (; x < n; ++x) image_pixel<ARGB>(dst + x, src + 4 * static_cast<size_t>(x));
 }
 
-// A row of one colour (`rgb`, RGBA bytes with alpha 0) with its alpha byte by byte, as
-// image_row<false> lays the same pixels: built a block at a time in a buffer that stays in the
-// cache and handed to it; blocks wholly clear are skipped unbuilt.
-void mask_row(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb) {
-    constexpr int BLOQUE = 64;
-    alignas(16) uint32_t buf[BLOQUE];
-    for (int x = 0; x < n; x += BLOQUE) {
-        const int m = std::min(BLOQUE, n - x);
-        const uint8_t* a = alpha + x;
-        uint8_t algo = 0;
-        for (int i = 0; i < m; ++i) algo |= a[i];
-        if (!algo) continue;
-        for (int i = 0; i < m; ++i) buf[i] = rgb | (uint32_t{a[i]} << 24);
-        image_row<false>(dst + x, reinterpret_cast<const uint8_t*>(buf), m);
-    }
-}
-
 // The same with a colour and alpha factor (0..255 each), as the software renderer's modulating
 // blit does it: the source channels times the factors divided by 255 (rounded down), the
 // colour then premultiplied by that alpha when below 255, and laid over the frame as
@@ -534,14 +517,6 @@ bool Canvas::image_added(const Image& img, Vec2 pos) {
                         {pos, Vec2{static_cast<float>(img.width()), static_cast<float>(img.height())}}, nullptr, true);
 }
 
-bool Canvas::image_mask(const uint8_t* alpha, int w, int h, int stride, const uint8_t (&rgb)[3], Vec2 pos) {
-    if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE) || stride < w) return false;
-    DirectSource src{alpha, static_cast<size_t>(stride), w, h, false, false};
-    src.mask = true;
-    src.rgb = uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16;
-    return image_region(src, 0, 0, w, h, {pos, Vec2{static_cast<float>(w), static_cast<float>(h)}});
-}
-
 Canvas::DirectSource Canvas::DirectSource::of(const Image& img) {
     return {img.data(), static_cast<size_t>(img.width()) * 4, img.width(), img.height(), false, false};
 }
@@ -554,7 +529,6 @@ Canvas::DirectSource Canvas::DirectSource::of(const Texture& t) {
 bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h, Rect2 dst, const uint8_t* tint,
                           bool add) {
     if (!img.px || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > img.w || sy + h > img.h) return false;
-    if (img.mask && (tint || add)) return false;
     const Transform2D t = full_transform();
     if (!(t.x == Vec2{1, 0}) || !(t.y == Vec2{0, 1})) return false;
     // Placed as a texture blit places it: corners rounded; a picture that would come out a
@@ -579,13 +553,10 @@ void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
     const bool covers = !add && img.argb && img.opaque && !tint;
-    const size_t bytes = img.mask ? 1 : 4;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = row_for_draw(y, x0, x1, covers);
-        const uint8_t* from = img.px + static_cast<size_t>(sy + y - y0) * img.pitch + static_cast<size_t>(sx) * bytes;
-        if (img.mask) {
-            mask_row(row + x0, from, x1 - x0, img.rgb);
-        } else if (add) {
+        const uint8_t* from = img.px + static_cast<size_t>(sy + y - y0) * img.pitch + static_cast<size_t>(sx) * 4;
+        if (add) {
             if (img.argb) added_row<true>(row + x0, from, x1 - x0, tint ? k : nullptr);
             else added_row<false>(row + x0, from, x1 - x0, tint ? k : nullptr);
         } else if (covers) {

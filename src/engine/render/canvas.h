@@ -100,11 +100,6 @@ public:
     // The same picture added onto the frame, as a texture of it drawn with the additive blend
     // would be (no tint); false, drawing nothing, under the same conditions as image().
     bool image_added(const Image& img, Vec2 pos);
-    // On a direct surface only: a w x h picture of one colour, its RGBA bytes (r, g, b, a) with
-    // a taken pixel by pixel from `alpha` (one byte each, rows `stride` bytes apart), drawn
-    // exactly as image() draws such a picture, from a quarter of the bytes; false, drawing
-    // nothing, under the same conditions as image().
-    bool image_mask(const uint8_t* alpha, int w, int h, int stride, const uint8_t (&rgb)[3], Vec2 pos);
     // On a direct surface only: a picture laid out in runs drawn at `pos` exactly as image()
     // draws the same picture (or, with `add`, as image_added() adds it): its clear runs are
     // left out, its opaque ones copied and only the mixed ones blended. False, drawing nothing,
@@ -155,9 +150,6 @@ private:
         int w, h;
         bool argb;
         bool opaque;  // every pixel opaque
-        // One alpha byte per pixel, of one colour (`rgb`: its RGBA bytes with alpha 0).
-        bool mask = false;
-        uint32_t rgb = 0;
         static DirectSource of(const Image& img);
         static DirectSource of(const Texture& t);
     };
