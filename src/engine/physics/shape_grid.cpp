@@ -27,10 +27,71 @@ bool ShapeGrid::range_of(const Rect2& r, CellRange& out) {
            out.count() <= MAX_CELLS_PER_SHAPE;
 }
 
-const std::vector<ShapeKey>* ShapeGrid::cell(int64_t cx, int64_t cy) const {
-    auto it = cells_.find(key_of(cx, cy));
-    return it == cells_.end() ? nullptr : &it->second;
+size_t ShapeGrid::Cells::home(int64_t key) const {
+    // The keys pack two small coordinates: mixed (splitmix64's finaliser) before the mask.
+    uint64_t h = static_cast<uint64_t>(key);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
 }
+
+const std::vector<ShapeKey>* ShapeGrid::Cells::find(int64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        const Slot& s = slots_[i];
+        if (s.key == key) return &s.shapes;
+        if (s.key == EMPTY) return nullptr;
+    }
+}
+
+std::vector<ShapeKey>& ShapeGrid::Cells::operator[](int64_t key) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    size_t i = home(key);
+    for (; slots_[i].key != EMPTY; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].key == key) return slots_[i].shapes;
+    slots_[i].key = key;
+    ++used_;
+    return slots_[i].shapes;
+}
+
+void ShapeGrid::Cells::grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    for (Slot& s : old) {
+        if (s.key == EMPTY) continue;
+        size_t i = home(s.key);
+        while (slots_[i].key != EMPTY) i = (i + 1) & (slots_.size() - 1);
+        slots_[i].key = s.key;
+        slots_[i].shapes = std::move(s.shapes);
+    }
+}
+
+void ShapeGrid::Cells::erase(int64_t key) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(key);
+    while (slots_[i].key != key) {
+        if (slots_[i].key == EMPTY) return;
+        i = (i + 1) & mask;
+    }
+    // Later slots of the probe run move back into the hole when their home allows it, so a
+    // look-up never stops early at a gap.
+    for (size_t j = (i + 1) & mask; slots_[j].key != EMPTY; j = (j + 1) & mask) {
+        const size_t h = home(slots_[j].key);
+        // The slot at j may fill the hole at i unless its home lies cyclically in (i, j].
+        const bool queda = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+        if (queda) continue;
+        slots_[i].key = slots_[j].key;
+        slots_[i].shapes = std::move(slots_[j].shapes);
+        i = j;
+    }
+    slots_[i].key = EMPTY;
+    slots_[i].shapes = {};
+    --used_;
+}
+
+const std::vector<ShapeKey>* ShapeGrid::cell(int64_t cx, int64_t cy) const { return cells_.find(key_of(cx, cy)); }
 
 void ShapeGrid::insert(ShapeKey key, const Rect2& world) {
     CellRange cr;
@@ -51,17 +112,17 @@ void ShapeGrid::remove(ShapeKey key, const Rect2& world) {
     }
     for (int64_t y = cr.y0; y <= cr.y1; ++y)
         for (int64_t x = cr.x0; x <= cr.x1; ++x) {
-            auto it = cells_.find(key_of(x, y));
-            if (it == cells_.end()) continue;
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), key), v.end());
-            if (v.empty()) cells_.erase(it);
+            const int64_t k = key_of(x, y);
+            std::vector<ShapeKey>* v = cells_.find(k);
+            if (!v) continue;
+            v->erase(std::remove(v->begin(), v->end(), key), v->end());
+            if (v->empty()) cells_.erase(k);
         }
 }
 
 std::vector<ShapeKey> ShapeGrid::all_cell_shapes() const {
     std::vector<ShapeKey> all;
-    for (const auto& [k, v] : cells_) all.insert(all.end(), v.begin(), v.end());
+    cells_.for_each([&](const std::vector<ShapeKey>& v) { all.insert(all.end(), v.begin(), v.end()); });
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math/vec2.h"
@@ -51,7 +50,36 @@ private:
     const std::vector<ShapeKey>* cell(int64_t cx, int64_t cy) const;
     std::vector<ShapeKey> all_cell_shapes() const;
 
-    std::unordered_map<int64_t, std::vector<ShapeKey>> cells_;
+    // The cells that hold shapes, by key: open addressing with linear probing, so a look-up is
+    // a hash and a short scan of one array, and filling a big room's terrain allocates only the
+    // cells' own lists. A slot whose key is EMPTY is free (no cell has that key).
+    class Cells {
+    public:
+        const std::vector<ShapeKey>* find(int64_t key) const;
+        std::vector<ShapeKey>* find(int64_t key) {
+            return const_cast<std::vector<ShapeKey>*>(static_cast<const Cells&>(*this).find(key));
+        }
+        std::vector<ShapeKey>& operator[](int64_t key);  // made empty when missing
+        void erase(int64_t key);
+        template <class F>
+        void for_each(F&& f) const {
+            for (const Slot& s : slots_)
+                if (s.key != EMPTY) f(s.shapes);
+        }
+
+    private:
+        static constexpr int64_t EMPTY = INT64_MIN;
+        struct Slot {
+            int64_t key = EMPTY;
+            std::vector<ShapeKey> shapes;
+        };
+        size_t home(int64_t key) const;
+        void grow();
+        std::vector<Slot> slots_;  // a power of two long, at most half full
+        size_t used_ = 0;
+    };
+
+    Cells cells_;
     std::vector<ShapeKey> oversized_;
 };
 

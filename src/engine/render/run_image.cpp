@@ -1,6 +1,7 @@
 #include "engine/render/run_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -9,7 +10,12 @@ std::vector<uint32_t> argb_de(const Image& img) {
     const size_t n = static_cast<size_t>(img.width()) * static_cast<size_t>(img.height());
     std::vector<uint32_t> px(n);
     const uint8_t* s = img.data();
-    for (size_t i = 0; i < n; ++i, s += 4) px[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+    // RGBA bytes read as a little-endian word are ABGR: red and blue trade places.
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, s + 4 * i, 4);
+        px[i] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+    }
     return px;
 }
 }  // namespace

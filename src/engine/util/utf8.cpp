@@ -1,8 +1,23 @@
 #include "engine/util/utf8.h"
 
+#include <cstring>
+
 namespace eng::utf8 {
 
 namespace {
+
+// The bytes from i on that are plain ASCII, eight at a time (level rows are nearly all ASCII).
+size_t ascii_run(std::string_view s, size_t i) {
+    const size_t start = i, n = s.size();
+    while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i - start;
+}
 
 // The code point starting at s[i] and the bytes it takes; a malformed byte is U+FFFD taking one.
 char32_t next(std::string_view s, size_t i, size_t& len) {
@@ -30,7 +45,16 @@ char32_t next(std::string_view s, size_t i, size_t& len) {
 std::u32string decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (size_t i = 0, len = 0; i < s.size(); i += len) out.push_back(next(s, i, len));
+    for (size_t i = 0, len = 0; i < s.size(); i += len) {
+        if (const size_t a = ascii_run(s, i)) {
+            const size_t at = out.size();
+            out.resize(at + a);
+            for (size_t k = 0; k < a; ++k) out[at + k] = static_cast<unsigned char>(s[i + k]);
+            len = a;
+        } else {
+            out.push_back(next(s, i, len));
+        }
+    }
     return out;
 }
 
@@ -63,9 +87,14 @@ std::string encode(std::u32string_view s) {
 size_t length(std::string_view s) {
     // Counted in place: level files measure every row of every room with this.
     size_t count = 0;
-    for (size_t i = 0, len = 0; i < s.size(); i += len, ++count)
-        if (static_cast<unsigned char>(s[i]) < 0x80) len = 1;
-        else next(s, i, len);
+    for (size_t i = 0, len = 0; i < s.size(); i += len)
+        if (const size_t a = ascii_run(s, i)) {
+            len = a;
+            count += a;
+        } else {
+            next(s, i, len);
+            ++count;
+        }
     return count;
 }
 

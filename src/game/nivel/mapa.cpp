@@ -5,6 +5,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_world.h"
 #include "engine/util/rng.h"
@@ -176,28 +180,87 @@ void Mapa::_indexar() {
 
 int Mapa::profundidad(Celda c) const {
     if (!dentro(c.x, c.y)) return 0;
-    return prof_[static_cast<size_t>(c.y) * ancho + c.x];
+    const uint8_t p = prof_[static_cast<size_t>(c.y) * ancho + c.x];
+    return p > PROFUNDIDAD_MAX ? 255 : p;
 }
 
-void Mapa::_medir_profundidad() {
-    prof_.assign(grid_.size(), 0);
-    for (size_t i = 0; i < grid_.size(); ++i)
-        if (grid_[i] == C_SOLIDO) prof_[i] = 255;
-    static constexpr int VECINOS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (int k = 1; k <= 4; ++k) {
-        for (int y = 0; y < alto; ++y) {
-            for (int x = 0; x < ancho; ++x) {
-                uint8_t& p = prof_[static_cast<size_t>(y) * ancho + x];
-                if (p != 255) continue;
-                for (const auto& v : VECINOS) {
-                    const int nx = x + v[0], ny = y + v[1];
-                    if (dentro(nx, ny) && prof_[static_cast<size_t>(ny) * ancho + nx] == k - 1) {
-                        p = static_cast<uint8_t>(k);
-                        break;
-                    }
-                }
-            }
+namespace {
+
+// d[x] = min(d[x], de[x] + 1) over n cells: a sweep down (or up) the grid, one row from the next.
+void bajar(uint8_t* d, const uint8_t* de, size_t n) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i uno = _mm_set1_epi8(1);
+    for (; x + 16 <= n; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i u = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(de + x)), uno);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_min_epu8(v, u));
+    }
+#endif
+    for (; x < n; ++x) d[x] = std::min(d[x], static_cast<uint8_t>(de[x] + 1));
+}
+
+// d[x] = min over k in [0, 4] of t[x + paso * k] + k: the same row swept left to right (paso
+// -1) or right to left (paso 1) when no value exceeds 5, so no cell gains from a farther one.
+void a_lo_largo(uint8_t* d, const uint8_t* t, size_t n, int paso) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+        for (int k = 1; k <= 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x + paso * k));
+            m = _mm_min_epu8(m, _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(k))));
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), m);
+    }
+#endif
+    for (; x < n; ++x) {
+        uint8_t m = t[x];
+        for (int k = 1; k <= 4; ++k) m = std::min(m, static_cast<uint8_t>(t[x + paso * k] + k));
+        d[x] = m;
+    }
+}
+
+}  // namespace
+
+void Mapa::_medir_profundidad() {
+    // How far each solid cell lies from the open air (steps across or down the grid, up to
+    // PROFUNDIDAD_MAX; deeper cells keep one more, read as 255), in two sweeps: from the top left, then from
+    // the bottom right, each cell takes one more than its best neighbour already swept.
+    // Beyond the room's edges there is no air.
+    static_assert(PROFUNDIDAD_MAX == 4, "a row sweep looks four cells along");
+    constexpr uint8_t LEJOS = PROFUNDIDAD_MAX + 1;
+    prof_.resize(grid_.size());
+    {
+        const uint8_t* g = grid_.data();
+        uint8_t* d = prof_.data();
+        const size_t n = grid_.size();
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i solido = _mm_set1_epi8(static_cast<char>(C_SOLIDO)), lejos = _mm_set1_epi8(LEJOS);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_cmpeq_epi8(c, solido), lejos));
+        }
+#endif
+        for (; i < n; ++i) d[i] = g[i] == C_SOLIDO ? LEJOS : 0;
+    }
+    const size_t w = static_cast<size_t>(ancho);
+    // A row is swept along from a copy with four far cells on each side.
+    std::vector<uint8_t> copia(w + 8, LEJOS);
+    auto a_lo_largo_fila = [&](uint8_t* fila, int paso) {
+        std::copy(fila, fila + w, copia.begin() + 4);
+        a_lo_largo(fila, copia.data() + 4, w, paso);
+    };
+    for (int y = 0; y < alto; ++y) {
+        uint8_t* fila = prof_.data() + static_cast<size_t>(y) * w;
+        if (y > 0) bajar(fila, fila - w, w);
+        a_lo_largo_fila(fila, -1);
+    }
+    for (int y = alto - 1; y >= 0; --y) {
+        uint8_t* fila = prof_.data() + static_cast<size_t>(y) * w;
+        if (y < alto - 1) bajar(fila, fila + w, w);
+        a_lo_largo_fila(fila, 1);
     }
 }
 
@@ -205,10 +268,14 @@ void Mapa::_medir_profundidad() {
 
 void Mapa::_crear_colisiones() {
     solido_ = make_child<CuerpoMapa>("solido", CAPA_TERRENO);
-    // Solid runs grow downward while the next row repeats exactly the same span.
-    std::map<std::pair<int, int>, int> abiertos;  // span [x0, x1) -> opening row
+    // Solid runs grow downward while the next row repeats exactly the same span. Both lists
+    // stay sorted by span (a row's spans come left to right and never overlap), so a row is
+    // matched against the open ones in one walk, and boxes close in span order.
+    using Tramo = std::pair<int, int>;                     // span [x0, x1)
+    std::vector<std::pair<Tramo, int>> abiertos, siguen;  // span -> opening row
+    std::vector<Tramo> tramos;
     for (int y = 0; y <= alto; ++y) {
-        std::set<std::pair<int, int>> tramos;
+        tramos.clear();
         for (int x = 0; y < alto && x < ancho;) {
             if (codigo(x, y) != C_SOLIDO) {
                 ++x;
@@ -216,20 +283,22 @@ void Mapa::_crear_colisiones() {
             }
             int x1 = x;
             while (x1 < ancho && codigo(x1, y) == C_SOLIDO) ++x1;
-            tramos.insert({x, x1});
+            tramos.push_back({x, x1});
             x = x1;
         }
-        for (auto it = abiertos.begin(); it != abiertos.end();) {
-            if (tramos.count(it->first)) {
-                ++it;
+        siguen.clear();
+        size_t j = 0;
+        for (const auto& [tramo, y0] : abiertos) {
+            while (j < tramos.size() && tramos[j] < tramo) siguen.push_back({tramos[j++], y});
+            if (j < tramos.size() && tramos[j] == tramo) {
+                siguen.push_back({tramos[j++], y0});
                 continue;
             }
-            const auto [x0, x1] = it->first;
-            const int y0 = it->second;
+            const auto [x0, x1] = tramo;
             solido_->agregar_caja({float(x0 * T), float(y0 * T), float((x1 - x0) * T), float((y - y0) * T)});
-            it = abiertos.erase(it);
         }
-        for (const auto& t : tramos) abiertos.emplace(t, y);
+        while (j < tramos.size()) siguen.push_back({tramos[j++], y});
+        abiertos.swap(siguen);
     }
     const float alto_muro = float(alto_px()) + 2 * MURO_EXTRA;
     solido_->agregar_caja({-float(T), -MURO_EXTRA, float(T), alto_muro});

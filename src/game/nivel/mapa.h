@@ -185,7 +185,9 @@ public:
     bool oscuro() const { return oscuro_; }
     bool lados_llenos() const { return lados_llenos_; }
     bool en_pared(Celda c) const { return pared_.count(c) != 0; }
-    // Four-neighbour steps from a "#" cell to open room (1 to 4; 255 farther), 0 for others.
+    // Four-neighbour steps from a "#" cell to open room (1 to PROFUNDIDAD_MAX; 255 farther),
+    // 0 for others.
+    static constexpr uint8_t PROFUNDIDAD_MAX = 4;
     int profundidad(Celda c) const;
     const CuerpoMapa* cuerpo_solido() const { return solido_; }
     const CuerpoMapa* cuerpo_plataformas() const { return plataformas_; }

@@ -591,12 +591,14 @@ void TrozoMapa::_draw(eng::Canvas& c) {
     const int f = frente_ ? m->fase_liquido() : 0;
     if (const eng::SceneTree* t = tree()) ultimo_ = t->frame_count();
     if (c.direct()) {
-        // Headless, the picture itself is drawn: it is then the only copy, with no texture.
-        const bool nueva = pendiente_[f] || imagen_[f].empty();
-        const eng::Image& img = imagen(f);
-        // Laid out in runs once per painting: a frame then skips the air, copies the solid
-        // ground whole (with no clear under it) and blends only the edges.
-        if (corridas_[f].empty() && !img.empty()) corridas_[f] = eng::RunImage(img);
+        // Headless, the picture itself is drawn, laid out in runs once per painting: a frame
+        // then skips the air, copies the solid ground whole (with no clear under it) and
+        // blends only the edges. The runs are then the only copy, with no texture.
+        const bool nueva = pendiente_[f] || corridas_[f].empty();
+        if (nueva) {
+            corridas_[f] = eng::RunImage(imagen(f));
+            imagen_[f] = eng::Image();
+        }
         if (c.image_runs(corridas_[f], {float(area_.x), float(area_.y)})) {
             tex_[f].reset();
             if (nueva) m->_subida(this);

@@ -78,6 +78,19 @@ TEST(Utf8, LengthCountsAsDecodeReplaces) {
         EXPECT_EQ(utf8::length(c.texto), c.puntos);
         EXPECT_EQ(utf8::decode(c.texto).size(), c.puntos);
     }
+    // Plain ASCII is taken eight bytes at a time: a wide character or a bad byte at any place
+    // in or after such a stretch still comes out where it stands.
+    for (const std::string raro : {"ñ", "\xff", "\xe2\x82"})
+        for (size_t antes = 0; antes <= 18; ++antes)
+            for (size_t despues : {0, 1, 7, 8, 9}) {
+                const std::string texto = std::string(antes, 'a') + raro + std::string(despues, 'z');
+                std::u32string esperado(antes, U'a');
+                esperado += raro == "ñ" ? std::u32string{U'ñ'} : std::u32string(raro.size(), 0xFFFD);
+                esperado += std::u32string(despues, U'z');
+                SCOPED_TRACE(texto);
+                EXPECT_EQ(utf8::decode(texto), esperado);
+                EXPECT_EQ(utf8::length(texto), esperado.size());
+            }
 }
 
 TEST(ColorOps, DarkenLightenBlendHsvHex) {

@@ -214,5 +214,44 @@ TEST_F(World, GridAnswersLikeAPlainScanOfEveryBox) {
     }
 }
 
+// Bodies taken out and put back leave the grid answering like a plain scan of the boxes still
+// there: a removed box is never found again, and the boxes that shared its cells still are.
+TEST_F(World, GridStaysExactAsBoxesComeAndGo) {
+    std::mt19937 rng(99);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<std::pair<BodyId, Rect2>> live;
+    auto add = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            // Packed into a small area, so many boxes share cells and the cell table fills.
+            Rect2 r(std::floor(uni(0, 40)) * 16, std::floor(uni(0, 40)) * 16, std::floor(uni(1, 12)) * 16,
+                    std::floor(uni(1, 12)) * 16);
+            live.push_back({terrain(r), r});
+        }
+    };
+    auto check = [&](int round) {
+        for (int i = 0; i < 300; ++i) {
+            Rect2 q(uni(-50, 800), uni(-50, 800), uni(0, 200), uni(0, 200));
+            size_t expect = 0;
+            for (const auto& [id, r] : live)
+                expect += box::overlaps(box::from_rect(q), box::from_rect(r), TOUCH_EPSILON) ? 1 : 0;
+            ASSERT_EQ(w.overlap_rect(q, 1).size(), expect) << "round " << round << ", query " << i;
+        }
+    };
+    add(400);
+    check(0);
+    for (int round = 1; round <= 4; ++round) {
+        std::shuffle(live.begin(), live.end(), rng);
+        const size_t keep = live.size() / 3;
+        for (size_t i = keep; i < live.size(); ++i) w.remove_body(live[i].first);
+        live.resize(keep);
+        check(round);
+        add(250);
+        check(round);
+    }
+    for (const auto& [id, r] : live) w.remove_body(id);
+    live.clear();
+    check(5);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -100,6 +100,40 @@ protected:
 
 }  // namespace
 
+// Depth is the fewest steps across or down the grid from a "#" cell to a cell of the room that
+// is not solid (never through the room's edge), 255 beyond the deepest counted.
+TEST_F(MapaDibujo, DepthCountsStepsToTheNearestOpenCell) {
+    auto referencia = [](const std::vector<std::string>& f, int x, int y) {
+        if (f[y][x] != '#') return 0;
+        int mejor = 255;
+        for (int yy = 0; yy < static_cast<int>(f.size()); ++yy)
+            for (int xx = 0; xx < static_cast<int>(f[yy].size()); ++xx)
+                if (f[yy][xx] != '#') mejor = std::min(mejor, std::abs(xx - x) + std::abs(yy - y));
+        return mejor <= Mapa::PROFUNDIDAD_MAX ? mejor : 255;
+    };
+    std::vector<std::vector<std::string>> salas;
+    uint32_t azar = 12345;
+    for (int densidad : {50, 80, 95}) {
+        std::vector<std::string> f(17, std::string(23, '#'));
+        for (std::string& fila : f)
+            for (char& c : fila) {
+                azar = azar * 1103515245u + 12345u;
+                if (static_cast<int>((azar >> 16) % 100) >= densidad) c = (azar >> 8) % 2 ? '.' : '=';
+            }
+        salas.push_back(f);
+    }
+    salas.push_back(std::vector<std::string>(9, std::string(14, '#')));  // no air at all
+    std::vector<std::string> rincon(12, std::string(12, '#'));
+    rincon[11][11] = '.';  // air in one corner only
+    salas.push_back(rincon);
+    for (const auto& f : salas) {
+        Escena e(sala(f), "prueba");
+        for (int y = 0; y < static_cast<int>(f.size()); ++y)
+            for (int x = 0; x < static_cast<int>(f[y].size()); ++x)
+                ASSERT_EQ(e.mapa->profundidad({x, y}), referencia(f, x, y)) << x << "," << y << "\n" << f[0];
+    }
+}
+
 TEST_F(MapaDibujo, GroundTilesFollowNeighboursAndDepth) {
     // A solid mass 9 cells thick between two air rows.
     std::vector<std::string> filas{"..."};
