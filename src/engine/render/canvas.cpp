@@ -676,11 +676,12 @@ void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_
 bool Canvas::image_runs(const RunImage& img, Vec2 pos, bool add) {
     if (!direct_ || blend_ != BlendMode::Normal || flat_ || !(mod_ == WHITE) || img.empty()) return false;
     const Transform2D t = full_transform();
+    const int w = img.width(), h = img.height();
+    const Vec2 p = t.xform(pos), q = t.xform(pos + Vec2{static_cast<float>(w), static_cast<float>(h)});
+    if (t.x == Vec2{2, 0} && t.y == Vec2{0, 2}) return runs_doubled(img, p, q, add);
     if (!(t.x == Vec2{1, 0}) || !(t.y == Vec2{0, 1})) return false;
     // Placed as image() places it: corners rounded, and a picture that would come out a pixel
     // wider or taller is left to the scaling blit.
-    const int w = img.width(), h = img.height();
-    const Vec2 p = t.xform(pos), q = t.xform(pos + Vec2{static_cast<float>(w), static_cast<float>(h)});
     const float rx = rnd(p.x), ry = rnd(p.y);
     if (rnd(q.x) - rx != w || rnd(q.y) - ry != h) return false;
     if (clip_out_) return true;
@@ -702,6 +703,56 @@ bool Canvas::image_runs(const RunImage& img, Vec2 pos, bool add) {
             if (add) added_row<true>(row, reinterpret_cast<const uint8_t*>(from), b - a, nullptr);
             else if (run.opaque) std::memcpy(row, from, static_cast<size_t>(b - a) * 4);
             else image_row<true>(row, reinterpret_cast<const uint8_t*>(from), b - a);
+        }
+    }
+    SDL_UnlockSurface(direct_);
+    return true;
+}
+
+bool Canvas::runs_doubled(const RunImage& img, Vec2 p, Vec2 q, bool add) {
+    // The texture of the picture would go through blit() and scaled_direct(): the same
+    // placement, the same refusals (left to that path then), and the same rules, which a
+    // doubling makes simple. Stepping 16.16 from half a step in by exactly one half, target
+    // pixel i of the stretch shows source pixel i / 2, so each run of a source row stands
+    // twice as wide in both target rows made from it.
+    const int w = img.width(), h = img.height();
+    const float fx0 = rnd(p.x), fy0 = rnd(p.y), fx1 = rnd(q.x), fy1 = rnd(q.y);
+    if (fx1 - fx0 != 2.0f * static_cast<float>(w) || fy1 - fy0 != 2.0f * static_cast<float>(h)) return false;
+    if (fx0 < -DIRECT_FAR || fx1 > DIRECT_FAR || fy0 < -DIRECT_FAR || fy1 > DIRECT_FAR) return false;
+    if (direct_w_ != direct_->w || direct_h_ != direct_->h || w > 32767 || h > 32767) return false;
+    const int x = static_cast<int>(fx0), y = static_cast<int>(fy0), tw = 2 * w, th = 2 * h;
+    // As in scaled_direct(): on the surface the scaling blitter's rule, which a clip cutting
+    // it leaves to SDL; off it, a stretched copy blitted 1:1.
+    const bool on_surface = x >= 0 && y >= 0 && x + tw <= direct_->w && y + th <= direct_->h;
+    if (on_surface && clip_on_ && (x < clip_x0_ || y < clip_y0_ || x + tw > clip_x1_ || y + th > clip_y1_))
+        return false;
+    if (!on_surface && int64_t{tw} * th > (int64_t{1} << 26)) return false;
+    if (clip_out_) return true;
+    int x0 = x, y0 = y, x1 = x + tw, y1 = y + th;
+    if (!clip_direct(x0, y0, x1, y1)) return true;
+    // An opaque picture is copied; a copied run is opaque under either blend rule.
+    const bool scaling_rule = on_surface && !add;
+    static constexpr uint32_t PLAIN[4] = {255, 255, 255, 255};
+    SDL_RenderFlush(r_);
+    SDL_LockSurface(direct_);
+    for (int ty = y0; ty < y1; ++ty) {
+        const uint32_t* fila = img.row((ty - y) >> 1);
+        for (const RunImage::Run& run : img.runs((ty - y) >> 1)) {
+            const int a = std::max(x + 2 * run.x0, x0), b = std::min(x + 2 * run.x1, x1);
+            if (a >= b) continue;
+            const bool copy = run.opaque && !add;
+            uint32_t* row = row_for_draw(ty, a, b, copy) + a;
+            uint32_t* out = row;
+            if (!copy) {
+                stretched_.resize(static_cast<size_t>(b - a));
+                out = stretched_.data();
+            }
+            for (int i = 0; i < b - a; ++i) out[i] = fila[(a + i - x) >> 1];
+            if (copy) continue;
+            const uint8_t* from = reinterpret_cast<const uint8_t*>(out);
+            if (add) added_row<true>(row, from, b - a, nullptr);
+            else if (scaling_rule) premultiplied_row(row, from, b - a, PLAIN);
+            else image_row<true>(row, from, b - a);
         }
     }
     SDL_UnlockSurface(direct_);

@@ -102,8 +102,10 @@ public:
     bool image_added(const Image& img, Vec2 pos);
     // On a direct surface only: a picture laid out in runs drawn at `pos` exactly as image()
     // draws the same picture (or, with `add`, as image_added() adds it): its clear runs are
-    // left out, its opaque ones copied and only the mixed ones blended. False, drawing nothing,
-    // under the same conditions as image().
+    // left out, its opaque ones copied and only the mixed ones blended. Under a transform that
+    // doubles (a camera zoomed in twice) it draws as a texture of the picture stretched to
+    // twice its size would. False, drawing nothing, under the same conditions as image(), but
+    // for that doubling.
     bool image_runs(const RunImage& img, Vec2 pos, bool add = false);
 
 private:
@@ -187,6 +189,8 @@ private:
     bool geometry_direct(const SDL_Vertex* v, int nv, const int* idx, int ni, int sdl_blend_mode);
     // One triangle (corners x, y in target pixels) of `argb` on the direct surface.
     void fill_triangle_direct(const float (&xy)[6], uint32_t argb, bool add);
+    // image_runs() under a doubling transform, placed from the rounded corners p and q.
+    bool runs_doubled(const RunImage& img, Vec2 p, Vec2 q, bool add);
     // Scratch buffers reused between calls.
     std::vector<uint32_t> stretched_;
     std::vector<int> columns_;

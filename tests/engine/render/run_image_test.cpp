@@ -149,10 +149,86 @@ TEST_F(RunImageTest, RunsDrawnOnTheFrameMatchTheSoftwareBlitExactly) {
     c().set_blend(BlendMode::Add);
     EXPECT_FALSE(c().image_runs(runs, {0, 0}));
     c().set_blend(BlendMode::Normal);
-    c().set_local_transform(Transform2D::make({0, 0}, 0.0f, {2, 2}));
+    c().set_local_transform(Transform2D::make({0, 0}, 0.0f, {3, 3}));
     EXPECT_FALSE(c().image_runs(runs, {0, 0}));
     c().reset_local_transform();
     EXPECT_FALSE(c().image_runs(runs, {-10.5f, 0}));
+}
+
+// Under a camera zoomed in twice the runs stand for a texture of the picture stretched to
+// twice its size: on the frame by the scaling blitter's own blend, poking out of it by a
+// stretched copy blitted 1:1, clipped or not, added or blended, opaque or not: the pixels SDL's
+// software renderer gives. What SDL must do itself (a clip cutting a stretch that lies on the
+// frame, corners that round to a stretch one pixel off) is refused.
+TEST_F(RunImageTest, DoubledRunsMatchTheSoftwareStretchExactly) {
+    Noise ruido(4242);
+    const Image marco = noisy_frame(ruido, W, H);
+    constexpr int PW = 45, PH = 23;  // odd sizes: every target column and row pair shows
+    Image pic(PW, PH), opaca(PW, PH);
+    for (int y = 0; y < PH; ++y)
+        for (int x = 0; x < PW; ++x) {
+            uint8_t a = 0;
+            switch (y / 6) {
+                case 0: a = x < 10 || x > 33 ? 0 : 255; break;                   // clear, opaque, clear
+                case 1: a = x % 19 < 2 ? 0 : ruido.next(); break;                 // soft, with gaps
+                case 2: a = x < 20 ? 255 : static_cast<uint8_t>(255 - 5 * x); break;  // a soft edge
+                default: a = ruido.next() % 3 == 0 ? 0 : ruido.next(); break;     // anything
+            }
+            pic.set_pixel(x, y, Color::bytes(ruido.next(), ruido.next(), ruido.next(), a));
+            opaca.set_pixel(x, y, Color::bytes(ruido.next(), ruido.next(), ruido.next(), 255));
+        }
+    TexturePtr t_marco = Texture::from_image(marco);
+    ASSERT_TRUE(t_marco);
+    struct Caso {
+        Vec2 pos;  // local, doubled by the transform
+        int x, y;  // where SDL is told to stretch it to (2 PW x 2 PH)
+        std::optional<Rect2> clip;
+    };
+    const Caso casos[] = {
+        {{10, 20}, 20, 40, std::nullopt},                      // on the frame
+        {{6.2f, 40.3f}, 12, 81, std::nullopt},                 // corners rounded
+        {{20, 30}, 40, 60, Rect2{30, 50, 250, 140}},           // a clip that does not cut it
+        {{-15, -12}, -30, -24, std::nullopt},                  // off the top left
+        {{120, 85}, 240, 170, std::nullopt},                   // off the bottom right
+        {{-10, 50}, -20, 100, Rect2{0, 120, 300, 50}},         // off the frame and clipped
+    };
+    for (const Image* img : {&pic, &opaca})
+        for (bool add : {false, true}) {
+            const RunImage runs(*img);
+            TexturePtr t_pic = Texture::from_image(*img, false);
+            ASSERT_TRUE(t_pic);
+            auto con = [&](bool directo) {
+                renderer.begin_frame(Color::bytes(40, 80, 120));
+                SDL_SetTextureBlendMode(t_marco->sdl(), SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer.sdl(), t_marco->sdl(), nullptr, nullptr);
+                for (const Caso& k : casos) {
+                    c().set_clip(k.clip);
+                    if (directo) {
+                        c().set_local_transform(Transform2D::make({0, 0}, 0.0f, {2, 2}));
+                        EXPECT_TRUE(c().image_runs(runs, k.pos, add)) << k.x << "," << k.y;
+                        c().reset_local_transform();
+                    } else {
+                        SDL_Texture* st = t_pic->sdl();
+                        SDL_SetTextureBlendMode(st, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                        const SDL_Rect dst{k.x, k.y, 2 * PW, 2 * PH};
+                        SDL_RenderCopy(renderer.sdl(), st, nullptr, &dst);
+                    }
+                }
+                c().set_clip(std::nullopt);
+                return renderer.capture();
+            };
+            const Image sdl = con(false), directa = con(true);
+            EXPECT_TRUE(same_pixels(sdl, directa)) << (img == &pic ? "mixed" : "opaque") << (add ? ", added" : ", blended");
+        }
+
+    const RunImage runs(pic);
+    renderer.begin_frame(Color::bytes(0, 0, 0));
+    c().set_local_transform(Transform2D::make({0, 0}, 0.0f, {2, 2}));
+    c().set_clip(Rect2{50, 50, 60, 60});
+    EXPECT_FALSE(c().image_runs(runs, {30, 30})) << "a clip cutting a stretch on the frame";
+    c().set_clip(std::nullopt);
+    EXPECT_FALSE(c().image_runs(runs, {-0.25f, 0})) << "corners -0.5 and 89.5 round to a stretch of 91";
+    c().reset_local_transform();
 }
 
 }  // namespace
