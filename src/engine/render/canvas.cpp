@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "engine/math/mathf.h"
 
@@ -304,11 +307,69 @@ inline void image_pixel(uint32_t* dst, const uint8_t* src) {
     *dst = (da << 24) | (r << 16) | (g << 8) | b;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// image_row eight pixels at a time, for processors with AVX2 (chosen at run time); it gives
+// back how many pixels it did. A mixed group needs no unpacking or packing: the even bytes
+// (blue, red) and the odd bytes (green, alpha) of the pixels are kept as 16-bit words by
+// masks alone, each in the byte of its word that lets one high multiply give c * f >> 8 (an
+// even byte times the factor in the high byte, an odd byte, standing in the high byte, times
+// the factor in the low one), and the two halves are joined by one shift and one or.
+template <bool ARGB>
+__attribute__((target("avx2"))) int image_row_avx2(uint32_t* dst, const uint8_t* src, int n) {
+    constexpr char Z = -128;  // a zero byte from the shuffle
+    // Each pixel's alpha byte in the low byte of both of its 16-bit words, and in the high byte.
+    const __m256i alpha_lo = _mm256_setr_epi8(3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z,  //
+                                              3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z);
+    const __m256i alpha_hi = _mm256_setr_epi8(Z, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15,  //
+                                              Z, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15);
+    // RGBA bytes as ARGB words: red and blue change places.
+    const __m256i rb_swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                             2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+    const __m256i even = _mm256_set1_epi32(0x00ff00ff), odd = _mm256_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m256i alpha_byte = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    constexpr int ALPHAS = static_cast<int>(0x88888888u);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * static_cast<size_t>(x)));
+        const __m256i vacio = _mm256_cmpeq_epi8(p, zero);
+        if ((_mm256_movemask_epi8(vacio) & ALPHAS) == ALPHAS) continue;
+        const __m256i lleno = _mm256_cmpeq_epi8(p, ones);
+        const __m256i q = ARGB ? p : _mm256_shuffle_epi8(p, rb_swap);
+        if ((_mm256_movemask_epi8(lleno) & ALPHAS) == ALPHAS) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), q);
+            continue;
+        }
+        // The source's alpha byte stands in as 255, so that alpha comes out as a * 255 >> 8
+        // plus the frame's share, as image_pixel has it.
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i a_lo = _mm256_shuffle_epi8(p, alpha_lo), a_hi = _mm256_shuffle_epi8(p, alpha_hi);
+        const __m256i ia_lo = _mm256_xor_si256(a_lo, even), ia_hi = _mm256_xor_si256(a_hi, odd);
+        const __m256i s_odd = _mm256_or_si256(_mm256_and_si256(q, odd), alpha_byte);
+        const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(q, even), a_hi),
+                                            _mm256_mulhi_epu16(_mm256_and_si256(d, even), ia_hi));
+        const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(s_odd, a_lo),
+                                            _mm256_mulhi_epu16(_mm256_and_si256(d, odd), ia_lo));
+        __m256i r = _mm256_or_si256(lo, _mm256_slli_epi16(hi, 8));
+        // Transparent pixels leave the frame as it was and opaque ones are the source's own;
+        // a compare's alpha byte, spread over its pixel, picks them.
+        r = _mm256_blendv_epi8(r, d, _mm256_srai_epi32(vacio, 31));
+        r = _mm256_blendv_epi8(r, q, _mm256_srai_epi32(lleno, 31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), r);
+    }
+    return x;
+}
+#endif
+
 // A row of RGBA bytes, or (ARGB) of ARGB words, which in memory are B, G, R, A: alpha is the
 // fourth byte either way.
 template <bool ARGB>
 void image_row(uint32_t* dst, const uint8_t* src, int n) {
     int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = image_row_avx2<ARGB>(dst, src, n);
+#endif
 #if defined(__SSE2__)
     // Map pictures are mostly runs of air and of solid ground: four pixels at a time are
     // skipped or copied whole, and only mixed groups are blended.

@@ -818,3 +818,68 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
         EXPECT_TRUE(same_pixels(over(t_fondo, false, dibujo), over(t_fondo, true, dibujo), 3)) << k.que;
     }
 }
+
+namespace {
+
+// The row blend works on groups of pixels (skipping wholly clear ones, copying wholly opaque
+// ones, blending the rest together) and finishes a row pixel by pixel, so every length and
+// start of a row must come out as its pixels would one at a time. Rows of every length from 0
+// to 40 and one long one, at starts 0..7 in both the frame and the picture, of pixels whose
+// alphas come in stretches of one kind (0, 1, 127, 128, 254, 255 or anything), are drawn over
+// a noisy frame: as one row from a software texture's own pixels (ARGB), from a CPU copy
+// (RGBA), and from a run layout, and against them SDL's own blit of the same rows and the
+// same rows drawn a pixel at a time.
+TEST_F(CanvasTest, BlendedRowsOfEveryLengthAndStartMatchTheirPixelsOneByOne) {
+    constexpr int W = 320, LONG = 300, ROWS = 42;
+    Noise ruido(2718);
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, 200));
+    constexpr uint8_t RANDOM = 2;  // not one of the kinds: a stretch of any alphas
+    const uint8_t clases[] = {0, 1, 127, 128, 254, 255, RANDOM};
+    std::vector<uint8_t> bytes(static_cast<size_t>(W) * ROWS * 4);
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t clase = clases[ruido.next() % 7];
+        for (int largo = 1 + ruido.next() % 16; largo > 0 && i < bytes.size(); --largo, i += 4) {
+            for (int k = 0; k < 3; ++k) bytes[i + k] = ruido.next();  // colour under clear pixels too
+            bytes[i + 3] = clase == RANDOM ? ruido.next() : clase;
+        }
+    }
+    const Image pic = Image::from_rgba(W, ROWS, bytes.data(), bytes.size());
+    TexturePtr argb = Texture::from_image(pic, false), rgba = Texture::from_image(pic, true);
+    ASSERT_TRUE(t_fondo && argb && rgba);
+    ASSERT_EQ(argb->image(), nullptr);
+    ASSERT_NE(argb->argb(), nullptr);
+
+    // Row i of the picture is case i: length i, the last one long; drawn on frame row 4 * i.
+    auto largo = [](int i) { return i == ROWS - 1 ? LONG : i; };
+    for (int o = 0; o < 8; ++o) {
+        const int sx = (3 * o + 5) % 8;  // the picture's start, apart from the frame's
+        auto filas = [&](const TexturePtr& t) {
+            for (int i = 0; i < ROWS; ++i) {
+                const float n = static_cast<float>(largo(i));
+                c().texture_region(t, {static_cast<float>(o), 4.0f * i, n, 1}, {static_cast<float>(sx), static_cast<float>(i), n, 1});
+            }
+        };
+        auto de_a_uno = [&](const TexturePtr& t) {
+            for (int i = 0; i < ROWS; ++i)
+                for (int x = 0; x < largo(i); ++x)
+                    c().texture_region(t, {static_cast<float>(o + x), 4.0f * i, 1, 1},
+                                       {static_cast<float>(sx + x), static_cast<float>(i), 1, 1});
+        };
+        std::vector<RunImage> tiras;
+        for (int i = 0; i < ROWS; ++i) {
+            const uint8_t* desde = bytes.data() + (static_cast<size_t>(i) * W + static_cast<size_t>(sx)) * 4;
+            tiras.emplace_back(Image::from_rgba(largo(i), 1, desde, static_cast<size_t>(largo(i)) * 4));
+        }
+        auto por_tramos = [&] {
+            for (int i = 0; i < ROWS; ++i) EXPECT_EQ(c().image_runs(tiras[static_cast<size_t>(i)], {static_cast<float>(o), 4.0f * i}), i > 0);
+        };
+        const Image sdl = over(t_fondo, false, [&] { filas(argb); });
+        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { filas(argb); }))) << "ARGB rows, start " << o;
+        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { de_a_uno(argb); }))) << "ARGB pixels, start " << o;
+        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { filas(rgba); }))) << "RGBA rows, start " << o;
+        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { de_a_uno(rgba); }))) << "RGBA pixels, start " << o;
+        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, por_tramos))) << "runs, start " << o;
+    }
+}
+
+}  // namespace
