@@ -469,6 +469,25 @@ void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]
     }
 }
 
+// n target pixels of a row stretched to twice its width, from target column `from` on:
+// out[i] = row[(from + i) / 2].
+void doubled_row(uint32_t* out, const uint32_t* row, int from, int n) {
+    int i = 0;
+    if (n > 0 && (from & 1)) {  // the second half of a pair first
+        out[0] = row[from >> 1];
+        i = 1;
+    }
+    const uint32_t* in = row + ((from + i) >> 1);
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8, in += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(p, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(p, p));
+    }
+#endif
+    for (; i < n; ++i) out[i] = row[(from + i) >> 1];
+}
+
 // A row of ARGB words over the frame by the software renderer's scaling blend, which is the
 // tinted blit's rule whatever the factors (all 255: none). Untinted, a group of four wholly
 // transparent pixels leaves the frame alone and one wholly opaque replaces it, as that rule
@@ -808,7 +827,7 @@ bool Canvas::runs_doubled(const RunImage& img, Vec2 p, Vec2 q, bool add) {
                 stretched_.resize(static_cast<size_t>(b - a));
                 out = stretched_.data();
             }
-            for (int i = 0; i < b - a; ++i) out[i] = fila[(a + i - x) >> 1];
+            doubled_row(out, fila, a - x, b - a);
             if (copy) continue;
             const uint8_t* from = reinterpret_cast<const uint8_t*>(out);
             if (add) added_row<true>(row, from, b - a, nullptr);

@@ -191,6 +191,7 @@ TEST_F(RunImageTest, DoubledRunsMatchTheSoftwareStretchExactly) {
         {{-15, -12}, -30, -24, std::nullopt},                  // off the top left
         {{120, 85}, 240, 170, std::nullopt},                   // off the bottom right
         {{-10, 50}, -20, 100, Rect2{0, 120, 300, 50}},         // off the frame and clipped
+        {{-7.5f, 60}, -15, 120, std::nullopt},                 // cut in the middle of a pixel pair
     };
     for (const Image* img : {&pic, &opaca})
         for (bool add : {false, true}) {
