@@ -308,6 +308,32 @@ inline void image_pixel(uint32_t* dst, const uint8_t* src) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Eight source pixels as ARGB words: RGBA bytes have red and blue change places.
+template <bool ARGB>
+__attribute__((target("avx2"))) inline __m256i argb_avx2(__m256i p) {
+    if constexpr (ARGB) return p;
+    const __m256i rb_swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                             2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    return _mm256_shuffle_epi8(p, rb_swap);
+}
+// Each pixel's alpha byte as both of its 16-bit words.
+__attribute__((target("avx2"))) inline __m256i alpha_words_avx2(__m256i p) {
+    constexpr char Z = -128;  // a zero byte from the shuffle
+    const __m256i alpha_lo = _mm256_setr_epi8(3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z,  //
+                                              3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z);
+    return _mm256_shuffle_epi8(p, alpha_lo);
+}
+// Eight groups of four alpha bytes all equal to `v` (0 or 255): a compare's mask test.
+__attribute__((target("avx2"))) inline bool all_alphas_avx2(__m256i same) {
+    constexpr int ALPHAS = static_cast<int>(0x88888888u);
+    return (_mm256_movemask_epi8(same) & ALPHAS) == ALPHAS;
+}
+// v / 255 rounded down per 16-bit word, as div255 does it, in two steps instead of four:
+// v * 0x8081 >> 23 is the same number for every v up to 255 * 255 (and beyond, to 65534).
+__attribute__((target("avx2"))) inline __m256i div255_words_avx2(__m256i v) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
 // image_row eight pixels at a time, for processors with AVX2 (chosen at run time); it gives
 // back how many pixels it did. A mixed group needs no unpacking or packing: the even bytes
 // (blue, red) and the odd bytes (green, alpha) of the pixels are kept as 16-bit words by
@@ -316,34 +342,25 @@ inline void image_pixel(uint32_t* dst, const uint8_t* src) {
 // the factor in the low one), and the two halves are joined by one shift and one or.
 template <bool ARGB>
 __attribute__((target("avx2"))) int image_row_avx2(uint32_t* dst, const uint8_t* src, int n) {
-    constexpr char Z = -128;  // a zero byte from the shuffle
-    // Each pixel's alpha byte in the low byte of both of its 16-bit words, and in the high byte.
-    const __m256i alpha_lo = _mm256_setr_epi8(3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z,  //
-                                              3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z);
-    const __m256i alpha_hi = _mm256_setr_epi8(Z, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15,  //
-                                              Z, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15);
-    // RGBA bytes as ARGB words: red and blue change places.
-    const __m256i rb_swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
-                                             2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
     const __m256i even = _mm256_set1_epi32(0x00ff00ff), odd = _mm256_set1_epi32(static_cast<int>(0xff00ff00u));
     const __m256i alpha_byte = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    constexpr int ALPHAS = static_cast<int>(0x88888888u);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * static_cast<size_t>(x)));
         const __m256i vacio = _mm256_cmpeq_epi8(p, zero);
-        if ((_mm256_movemask_epi8(vacio) & ALPHAS) == ALPHAS) continue;
+        if (all_alphas_avx2(vacio)) continue;
         const __m256i lleno = _mm256_cmpeq_epi8(p, ones);
-        const __m256i q = ARGB ? p : _mm256_shuffle_epi8(p, rb_swap);
-        if ((_mm256_movemask_epi8(lleno) & ALPHAS) == ALPHAS) {
+        const __m256i q = argb_avx2<ARGB>(p);
+        if (all_alphas_avx2(lleno)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), q);
             continue;
         }
         // The source's alpha byte stands in as 255, so that alpha comes out as a * 255 >> 8
-        // plus the frame's share, as image_pixel has it.
+        // plus the frame's share, as image_pixel has it. The alpha in the low byte of each
+        // word, and in the high byte.
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        const __m256i a_lo = _mm256_shuffle_epi8(p, alpha_lo), a_hi = _mm256_shuffle_epi8(p, alpha_hi);
+        const __m256i a_lo = alpha_words_avx2(p), a_hi = _mm256_slli_epi16(a_lo, 8);
         const __m256i ia_lo = _mm256_xor_si256(a_lo, even), ia_hi = _mm256_xor_si256(a_hi, odd);
         const __m256i s_odd = _mm256_or_si256(_mm256_and_si256(q, odd), alpha_byte);
         const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(q, even), a_hi),
@@ -420,12 +437,52 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
 // Four pixels at a time in 16-bit lanes, where every product stays below 255 * 255: the
 // premultiply runs whatever the alpha (times 255 it changes nothing), and the alpha lane is
 // multiplied by 255 instead of by itself.
+#if defined(__x86_64__) && defined(__GNUC__)
+// tinted_row eight pixels at a time with AVX2, giving back how many it did: as image_row_avx2,
+// the even bytes (blue, red) and the odd bytes (green, alpha) are worked as 16-bit words split
+// and joined by masks and shifts; every sum stays within a byte (c is at most a, the frame's
+// share at most 255 - a), so the join needs no saturation.
+template <bool ARGB>
+__attribute__((target("avx2"))) int tinted_row_avx2(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
+    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i even = _mm256_set1_epi32(0x00ff00ff);
+    // The factors in the words of an ARGB word's even bytes (blue, red) and odd ones (green, alpha).
+    const __m256i f_even = _mm256_set1_epi32(static_cast<int>(k[2] | k[0] << 16));
+    const __m256i f_odd = _mm256_set1_epi32(static_cast<int>(k[1] | k[3] << 16));
+    // The alpha word of the odd half as both words of its pixel.
+    const __m256i spread = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,  //
+                                            2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * static_cast<size_t>(x)));
+        // Wholly transparent: an alpha of 0 leaves the frame as it is.
+        if (all_alphas_avx2(_mm256_cmpeq_epi8(p, zero))) continue;
+        const __m256i q = argb_avx2<ARGB>(p);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i m_even = div255_words_avx2(_mm256_mullo_epi16(_mm256_and_si256(q, even), f_even));
+        const __m256i m_odd = div255_words_avx2(_mm256_mullo_epi16(_mm256_srli_epi16(q, 8), f_odd));
+        const __m256i a = _mm256_shuffle_epi8(m_odd, spread), ia = _mm256_sub_epi16(k255, a);
+        // The colour premultiplied by the alpha, the alpha itself by 255 (which keeps it).
+        const __m256i c_even = div255_words_avx2(_mm256_mullo_epi16(m_even, a));
+        const __m256i c_odd = div255_words_avx2(_mm256_mullo_epi16(m_odd, _mm256_blend_epi16(a, k255, 0xaa)));
+        const __m256i lo = _mm256_add_epi16(c_even, div255_words_avx2(_mm256_mullo_epi16(_mm256_and_si256(d, even), ia)));
+        const __m256i hi = _mm256_add_epi16(c_odd, div255_words_avx2(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_or_si256(lo, _mm256_slli_epi16(hi, 8)));
+    }
+    return x;
+}
+#endif
+
 template <bool ARGB>
 void tinted_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
     constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
     int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = tinted_row_avx2<ARGB>(dst, src, n, k);
+#endif
 #if defined(__SSE2__)
-    if (n >= 4) {
+    if (n - x >= 4) {
         const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
         // The factors in the lanes of an ARGB word's bytes: blue, green, red, alpha.
         const __m128i f = _mm_setr_epi16(static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]),
@@ -515,10 +572,38 @@ void premultiplied_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t 
 // the source channels times the colour factors k divided by 255 (rounded down), the colour then
 // premultiplied by that alpha (times a / 255, rounded down) and added with a cap at 255; the
 // frame's alpha stays. Untinted rows go four pixels at a time.
+#if defined(__x86_64__) && defined(__GNUC__)
+// An untinted added_row eight pixels at a time with AVX2, giving back how many it did: the
+// colour's even bytes (blue, red) and its green as 16-bit words split and joined by masks and
+// shifts, the alpha word left at nothing so that the frame's alpha stays.
+template <bool ARGB>
+__attribute__((target("avx2"))) int added_row_avx2(uint32_t* dst, const uint8_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256(), even = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i green = _mm256_set1_epi32(0x0000ff00);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * static_cast<size_t>(x)));
+        if (all_alphas_avx2(_mm256_cmpeq_epi8(p, zero))) continue;
+        const __m256i q = argb_avx2<ARGB>(p), a = alpha_words_avx2(p);
+        // c * a / 255 rounded down (exactly c when a is 255), as div255 does it.
+        const __m256i lo = div255_words_avx2(_mm256_mullo_epi16(_mm256_and_si256(q, even), a));
+        const __m256i hi = div255_words_avx2(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_and_si256(q, green), 8), a));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i add = _mm256_or_si256(lo, _mm256_slli_epi16(hi, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_adds_epu8(d, add));
+    }
+    return x;
+}
+#endif
+
 template <bool ARGB>
 void added_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t* k) {
     constexpr int R = ARGB ? 2 : 0, B = ARGB ? 0 : 2;
     int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && !k) x = added_row_avx2<ARGB>(dst, src, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     const __m128i rgb = _mm_set1_epi32(0x00ffffff);

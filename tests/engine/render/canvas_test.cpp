@@ -821,15 +821,15 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
 
 namespace {
 
-// The row blend works on groups of pixels (skipping wholly clear ones, copying wholly opaque
-// ones, blending the rest together) and finishes a row pixel by pixel, so every length and
+// The row kernels work on groups of pixels (skipping wholly clear ones, copying wholly opaque
+// ones, blending the rest together) and finish a row pixel by pixel, so every length and
 // start of a row must come out as its pixels would one at a time. Rows of every length from 0
 // to 40 and one long one, at starts 0..7 in both the frame and the picture, of pixels whose
 // alphas come in stretches of one kind (0, 1, 127, 128, 254, 255 or anything), are drawn over
-// a noisy frame: as one row from a software texture's own pixels (ARGB), from a CPU copy
-// (RGBA), and from a run layout, and against them SDL's own blit of the same rows and the
-// same rows drawn a pixel at a time.
-TEST_F(CanvasTest, BlendedRowsOfEveryLengthAndStartMatchTheirPixelsOneByOne) {
+// a noisy frame, blended, tinted and added: as one row from a software texture's own pixels
+// (ARGB), from a CPU copy (RGBA) and (untinted) from a run layout, and against them SDL's own
+// blit of the same rows and the same rows drawn a pixel at a time.
+TEST_F(CanvasTest, RowsOfEveryLengthAndStartMatchTheirPixelsOneByOne) {
     constexpr int W = 320, LONG = 300, ROWS = 42;
     Noise ruido(2718);
     TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, 200));
@@ -851,35 +851,65 @@ TEST_F(CanvasTest, BlendedRowsOfEveryLengthAndStartMatchTheirPixelsOneByOne) {
 
     // Row i of the picture is case i: length i, the last one long; drawn on frame row 4 * i.
     auto largo = [](int i) { return i == ROWS - 1 ? LONG : i; };
-    for (int o = 0; o < 8; ++o) {
-        const int sx = (3 * o + 5) % 8;  // the picture's start, apart from the frame's
-        auto filas = [&](const TexturePtr& t) {
+    struct Modo {
+        const char* que;
+        Color tinte;
+        BlendMode blend;
+    };
+    const Modo modos[] = {
+        {"blended", WHITE, BlendMode::Normal},
+        {"tinted", Color{0.8f, 0.4f, 0.2f, 1.0f}, BlendMode::Normal},
+        {"half alpha", Color{1, 1, 1, 0.5f}, BlendMode::Normal},
+        {"odd tint", Color{0.04f, 0.98f, 0.5f, 0.3f}, BlendMode::Normal},
+        {"added", WHITE, BlendMode::Add},
+        {"added, tinted", Color{0.8f, 0.4f, 0.2f, 0.7f}, BlendMode::Add},
+    };
+    for (const Modo& m : modos)
+        for (int o = 0; o < 8; ++o) {
+            const int sx = (3 * o + 5) % 8;  // the picture's start, apart from the frame's
+            const bool plain = m.tinte == WHITE;
+            auto con_modo = [&](const std::function<void()>& dibujo) {
+                return [&m, dibujo, this] {
+                    c().set_blend(m.blend);
+                    dibujo();
+                    c().set_blend(BlendMode::Normal);
+                };
+            };
+            auto filas = [&](const TexturePtr& t) {
+                return con_modo([&, t] {
+                    for (int i = 0; i < ROWS; ++i) {
+                        const float n = static_cast<float>(largo(i));
+                        c().texture_region(t, {static_cast<float>(o), 4.0f * i, n, 1},
+                                           {static_cast<float>(sx), static_cast<float>(i), n, 1}, m.tinte);
+                    }
+                });
+            };
+            auto de_a_uno = [&](const TexturePtr& t) {
+                return con_modo([&, t] {
+                    for (int i = 0; i < ROWS; ++i)
+                        for (int x = 0; x < largo(i); ++x)
+                            c().texture_region(t, {static_cast<float>(o + x), 4.0f * i, 1, 1},
+                                               {static_cast<float>(sx + x), static_cast<float>(i), 1, 1}, m.tinte);
+                });
+            };
+            const Image sdl = over(t_fondo, false, filas(argb));
+            EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, filas(argb)))) << m.que << ", ARGB rows, start " << o;
+            EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, de_a_uno(argb)))) << m.que << ", ARGB pixels, start " << o;
+            EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, filas(rgba)))) << m.que << ", RGBA rows, start " << o;
+            EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, de_a_uno(rgba)))) << m.que << ", RGBA pixels, start " << o;
+            if (!plain) continue;
+            std::vector<RunImage> tiras;
             for (int i = 0; i < ROWS; ++i) {
-                const float n = static_cast<float>(largo(i));
-                c().texture_region(t, {static_cast<float>(o), 4.0f * i, n, 1}, {static_cast<float>(sx), static_cast<float>(i), n, 1});
+                const uint8_t* desde = bytes.data() + (static_cast<size_t>(i) * W + static_cast<size_t>(sx)) * 4;
+                tiras.emplace_back(Image::from_rgba(largo(i), 1, desde, static_cast<size_t>(largo(i)) * 4));
             }
-        };
-        auto de_a_uno = [&](const TexturePtr& t) {
-            for (int i = 0; i < ROWS; ++i)
-                for (int x = 0; x < largo(i); ++x)
-                    c().texture_region(t, {static_cast<float>(o + x), 4.0f * i, 1, 1},
-                                       {static_cast<float>(sx + x), static_cast<float>(i), 1, 1});
-        };
-        std::vector<RunImage> tiras;
-        for (int i = 0; i < ROWS; ++i) {
-            const uint8_t* desde = bytes.data() + (static_cast<size_t>(i) * W + static_cast<size_t>(sx)) * 4;
-            tiras.emplace_back(Image::from_rgba(largo(i), 1, desde, static_cast<size_t>(largo(i)) * 4));
+            const bool add = m.blend == BlendMode::Add;
+            auto por_tramos = [&] {
+                for (int i = 0; i < ROWS; ++i)
+                    EXPECT_EQ(c().image_runs(tiras[static_cast<size_t>(i)], {static_cast<float>(o), 4.0f * i}, add), i > 0);
+            };
+            EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, por_tramos))) << m.que << ", runs, start " << o;
         }
-        auto por_tramos = [&] {
-            for (int i = 0; i < ROWS; ++i) EXPECT_EQ(c().image_runs(tiras[static_cast<size_t>(i)], {static_cast<float>(o), 4.0f * i}), i > 0);
-        };
-        const Image sdl = over(t_fondo, false, [&] { filas(argb); });
-        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { filas(argb); }))) << "ARGB rows, start " << o;
-        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { de_a_uno(argb); }))) << "ARGB pixels, start " << o;
-        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { filas(rgba); }))) << "RGBA rows, start " << o;
-        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, [&] { de_a_uno(rgba); }))) << "RGBA pixels, start " << o;
-        EXPECT_TRUE(same_pixels(sdl, over(t_fondo, true, por_tramos))) << "runs, start " << o;
-    }
 }
 
 }  // namespace
