@@ -334,47 +334,59 @@ __attribute__((target("avx2"))) inline __m256i div255_words_avx2(__m256i v) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// image_row eight pixels at a time, for processors with AVX2 (chosen at run time); it gives
-// back how many pixels it did. A mixed group needs no unpacking or packing: the even bytes
-// (blue, red) and the odd bytes (green, alpha) of the pixels are kept as 16-bit words by
-// masks alone, each in the byte of its word that lets one high multiply give c * f >> 8 (an
-// even byte times the factor in the high byte, an odd byte, standing in the high byte, times
-// the factor in the low one), and the two halves are joined by one shift and one or.
+// image_row eight pixels at a time, for processors with AVX2 (chosen at run time). A mixed
+// group needs no unpacking or packing: the even bytes (blue, red) and the odd bytes (green,
+// alpha) of the pixels are kept as 16-bit words by masks alone, each in the byte of its word
+// that lets one high multiply give c * f >> 8 (an even byte times the factor in the high byte,
+// an odd byte, standing in the high byte, times the factor in the low one), and the two halves
+// are joined by one shift and one or.
+// One group: false when it is wholly transparent (the frame stays as it is), else the eight
+// pixels the frame gets, worked out from the frame as it is now.
 template <bool ARGB>
-__attribute__((target("avx2"))) int image_row_avx2(uint32_t* dst, const uint8_t* src, int n) {
+__attribute__((target("avx2"))) inline bool image_eight_avx2(const uint8_t* src, const uint32_t* dst, __m256i& out) {
     const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
     const __m256i even = _mm256_set1_epi32(0x00ff00ff), odd = _mm256_set1_epi32(static_cast<int>(0xff00ff00u));
     const __m256i alpha_byte = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * static_cast<size_t>(x)));
-        const __m256i vacio = _mm256_cmpeq_epi8(p, zero);
-        if (all_alphas_avx2(vacio)) continue;
-        const __m256i lleno = _mm256_cmpeq_epi8(p, ones);
-        const __m256i q = argb_avx2<ARGB>(p);
-        if (all_alphas_avx2(lleno)) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), q);
-            continue;
-        }
-        // The source's alpha byte stands in as 255, so that alpha comes out as a * 255 >> 8
-        // plus the frame's share, as image_pixel has it. The alpha in the low byte of each
-        // word, and in the high byte.
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        const __m256i a_lo = alpha_words_avx2(p), a_hi = _mm256_slli_epi16(a_lo, 8);
-        const __m256i ia_lo = _mm256_xor_si256(a_lo, even), ia_hi = _mm256_xor_si256(a_hi, odd);
-        const __m256i s_odd = _mm256_or_si256(_mm256_and_si256(q, odd), alpha_byte);
-        const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(q, even), a_hi),
-                                            _mm256_mulhi_epu16(_mm256_and_si256(d, even), ia_hi));
-        const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(s_odd, a_lo),
-                                            _mm256_mulhi_epu16(_mm256_and_si256(d, odd), ia_lo));
-        __m256i r = _mm256_or_si256(lo, _mm256_slli_epi16(hi, 8));
-        // Transparent pixels leave the frame as it was and opaque ones are the source's own;
-        // a compare's alpha byte, spread over its pixel, picks them.
-        r = _mm256_blendv_epi8(r, d, _mm256_srai_epi32(vacio, 31));
-        r = _mm256_blendv_epi8(r, q, _mm256_srai_epi32(lleno, 31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), r);
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i vacio = _mm256_cmpeq_epi8(p, zero);
+    if (all_alphas_avx2(vacio)) return false;
+    const __m256i lleno = _mm256_cmpeq_epi8(p, ones);
+    const __m256i q = argb_avx2<ARGB>(p);
+    if (all_alphas_avx2(lleno)) {
+        out = q;
+        return true;
     }
-    return x;
+    // The source's alpha byte stands in as 255, so that alpha comes out as a * 255 >> 8 plus
+    // the frame's share, as image_pixel has it. The alpha in the low byte of each word, and in
+    // the high byte.
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i a_lo = alpha_words_avx2(p), a_hi = _mm256_slli_epi16(a_lo, 8);
+    const __m256i ia_lo = _mm256_xor_si256(a_lo, even), ia_hi = _mm256_xor_si256(a_hi, odd);
+    const __m256i s_odd = _mm256_or_si256(_mm256_and_si256(q, odd), alpha_byte);
+    const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(q, even), a_hi),
+                                        _mm256_mulhi_epu16(_mm256_and_si256(d, even), ia_hi));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(s_odd, a_lo),
+                                        _mm256_mulhi_epu16(_mm256_and_si256(d, odd), ia_lo));
+    __m256i r = _mm256_or_si256(lo, _mm256_slli_epi16(hi, 8));
+    // Transparent pixels leave the frame as it was and opaque ones are the source's own; a
+    // compare's alpha byte, spread over its pixel, picks them.
+    r = _mm256_blendv_epi8(r, d, _mm256_srai_epi32(vacio, 31));
+    out = _mm256_blendv_epi8(r, q, _mm256_srai_epi32(lleno, 31));
+    return true;
+}
+
+// A row of at least eight pixels. Map pictures are cut into many short mixed runs (soft
+// edges), so a row that is not a whole number of groups ends with a group that overlaps the
+// one before it rather than with single pixels: it is worked out first, from the frame as it
+// was, so that the pixels both groups cover come out the same from either, and stored last.
+template <bool ARGB>
+__attribute__((target("avx2"))) void image_row_avx2(uint32_t* dst, const uint8_t* src, int n) {
+    __m256i last, r;
+    const bool overlap = n % 8 != 0 && image_eight_avx2<ARGB>(src + 4 * static_cast<size_t>(n - 8), dst + n - 8, last);
+    for (int x = 0; x + 8 <= n; x += 8)
+        if (image_eight_avx2<ARGB>(src + 4 * static_cast<size_t>(x), dst + x, r))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), r);
+    if (overlap) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), last);
 }
 #endif
 
@@ -385,7 +397,10 @@ void image_row(uint32_t* dst, const uint8_t* src, int n) {
     int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) x = image_row_avx2<ARGB>(dst, src, n);
+    if (avx2 && n >= 8) {
+        image_row_avx2<ARGB>(dst, src, n);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     // Map pictures are mostly runs of air and of solid ground: four pixels at a time are
