@@ -323,7 +323,8 @@ __attribute__((target("avx2"))) inline __m256i alpha_words_avx2(__m256i p) {
                                               3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z);
     return _mm256_shuffle_epi8(p, alpha_lo);
 }
-// Eight groups of four alpha bytes all equal to `v` (0 or 255): a compare's mask test.
+// Whether a byte compare of eight pixels (with 0: all clear; with 255: all opaque) held for
+// every one of their alpha bytes.
 __attribute__((target("avx2"))) inline bool all_alphas_avx2(__m256i same) {
     constexpr int ALPHAS = static_cast<int>(0x88888888u);
     return (_mm256_movemask_epi8(same) & ALPHAS) == ALPHAS;
