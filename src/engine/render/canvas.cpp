@@ -28,6 +28,11 @@ constexpr float CIRCLE_PIXELS_PER_SEGMENT = 3.0f;
 // Direct draws farther than this many pixels off the frame are cut here, before they become
 // whole numbers that could overflow.
 constexpr float DIRECT_FAR = 1 << 24;
+// Stretch sizes past these the software renderer refuses, or cannot hold its stretched copy of.
+constexpr int MAX_STRETCH_SOURCE = 32767, MAX_STRETCH_TARGET = 65535;
+constexpr int64_t MAX_STRETCHED = int64_t{1} << 26;
+// Colour and alpha factors that change nothing.
+constexpr uint32_t PLAIN[4] = {255, 255, 255, 255};
 
 SDL_Color to_sdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -665,7 +670,6 @@ void added_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t* k) {
         }
     }
 #endif
-    static const uint32_t PLAIN[4] = {255, 255, 255, 255};
     if (!k) k = PLAIN;
     for (; x < n; ++x) {
         const uint8_t* s = src + 4 * static_cast<size_t>(x);
@@ -756,13 +760,10 @@ void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1
 
 bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
                            const uint8_t (&k)[4], int mode) {
-    // Sizes past these the software renderer refuses or cannot hold its stretched copy of.
-    constexpr int MAX_SOURCE = 32767, MAX_TARGET = 65535;
-    constexpr int64_t MAX_STRETCHED = int64_t{1} << 26;
     const uint32_t* px = t.argb();
     if (!px || t.filter() != Filter::Nearest || !direct_ || direct_w_ != direct_->w || direct_h_ != direct_->h) return false;
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + sw > t.width() || sy + sh > t.height() ||
-        sw > MAX_SOURCE || sh > MAX_SOURCE || w > MAX_TARGET || h > MAX_TARGET)
+        sw > MAX_STRETCH_SOURCE || sh > MAX_STRETCH_SOURCE || w > MAX_STRETCH_TARGET || h > MAX_STRETCH_TARGET)
         return false;
     const bool tinted = k[0] != 255 || k[1] != 255 || k[2] != 255 || k[3] != 255;
     bool opaque_copy = false;
@@ -779,9 +780,7 @@ bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int
     // it scales (matched here only when the clip does not cut it); one that pokes out of the
     // surface is stretched whole into a picture of its own first, which is then blitted 1:1.
     const bool on_surface = x >= 0 && y >= 0 && x + w <= direct_->w && y + h <= direct_->h;
-    if (!same_size && on_surface && clip_on_ &&
-        (x < clip_x0_ || y < clip_y0_ || x + w > clip_x1_ || y + h > clip_y1_))
-        return false;
+    if (!same_size && on_surface && clip_cuts(x, y, w, h)) return false;
     if (!same_size && !on_surface && int64_t{w} * h > MAX_STRETCHED) return false;
     if (clip_out_) return true;
     int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
@@ -819,6 +818,10 @@ bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int
                                  true, src.opaque};
     lay(stretched, 0, 0, x0, y0, x1, y1, tint, add, on_surface && !add && !opaque_copy);
     return true;
+}
+
+bool Canvas::clip_cuts(int x, int y, int w, int h) const {
+    return clip_on_ && (x < clip_x0_ || y < clip_y0_ || x + w > clip_x1_ || y + h > clip_y1_);
 }
 
 bool Canvas::clip_direct(int& x0, int& y0, int& x1, int& y1) const {
@@ -900,20 +903,19 @@ bool Canvas::runs_doubled(const RunImage& img, Vec2 p, Vec2 q, bool add) {
     const float fx0 = rnd(p.x), fy0 = rnd(p.y), fx1 = rnd(q.x), fy1 = rnd(q.y);
     if (fx1 - fx0 != 2.0f * static_cast<float>(w) || fy1 - fy0 != 2.0f * static_cast<float>(h)) return false;
     if (fx0 < -DIRECT_FAR || fx1 > DIRECT_FAR || fy0 < -DIRECT_FAR || fy1 > DIRECT_FAR) return false;
-    if (direct_w_ != direct_->w || direct_h_ != direct_->h || w > 32767 || h > 32767) return false;
+    if (direct_w_ != direct_->w || direct_h_ != direct_->h || w > MAX_STRETCH_SOURCE || h > MAX_STRETCH_SOURCE)
+        return false;
     const int x = static_cast<int>(fx0), y = static_cast<int>(fy0), tw = 2 * w, th = 2 * h;
     // As in scaled_direct(): on the surface the scaling blitter's rule, which a clip cutting
     // it leaves to SDL; off it, a stretched copy blitted 1:1.
     const bool on_surface = x >= 0 && y >= 0 && x + tw <= direct_->w && y + th <= direct_->h;
-    if (on_surface && clip_on_ && (x < clip_x0_ || y < clip_y0_ || x + tw > clip_x1_ || y + th > clip_y1_))
-        return false;
-    if (!on_surface && int64_t{tw} * th > (int64_t{1} << 26)) return false;
+    if (on_surface && clip_cuts(x, y, tw, th)) return false;
+    if (!on_surface && int64_t{tw} * th > MAX_STRETCHED) return false;
     if (clip_out_) return true;
     int x0 = x, y0 = y, x1 = x + tw, y1 = y + th;
     if (!clip_direct(x0, y0, x1, y1)) return true;
     // An opaque picture is copied; a copied run is opaque under either blend rule.
     const bool scaling_rule = on_surface && !add;
-    static constexpr uint32_t PLAIN[4] = {255, 255, 255, 255};
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
     for (int ty = y0; ty < y1; ++ty) {

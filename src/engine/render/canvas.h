@@ -181,6 +181,8 @@ private:
     void fill_direct(int x0, int y0, int x1, int y1, uint32_t argb);
     // The rectangle [x0, x1) x [y0, y1) cut to the frame and the clip; false when nothing is left.
     bool clip_direct(int& x0, int& y0, int& x1, int& y1) const;
+    // Whether the clip leaves out part of target pixels [x, x + w) x [y, y + h).
+    bool clip_cuts(int x, int y, int w, int h) const;
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Untextured triangles of one colour (indexed, blended or added) straight onto the direct
