@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "engine/math/mathf.h"

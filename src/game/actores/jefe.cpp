@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "actores/enemigo.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/math/mathf.h"
 #include "engine/util/log.h"

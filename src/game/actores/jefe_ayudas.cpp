@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "actores/jefe.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/util/log.h"
 #include "fx/fx.h"
 #include "nivel/nivel.h"

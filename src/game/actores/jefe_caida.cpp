@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "actores/jefe.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/math/mathf.h"
 #include "engine/util/log.h"

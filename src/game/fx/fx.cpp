@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "engine/core/scene_tree.h"
 #include "engine/math/mathf.h"
 #include "engine/util/rng.h"

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "actores/componentes_actor.h"
-#include "actores/jugador.h"
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "engine/core/camera2d.h"
 #include "engine/core/canvas_layer.h"
 #include "engine/core/lights.h"

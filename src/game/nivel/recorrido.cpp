@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "actores/componentes_actor.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/util/files.h"
 #include "engine/util/utf8.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "fx/fx.h"
 #include "nivel/nivel.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/arte.h"
 #include "actores/objetos/tiro.h"
 #include "arte.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
 #include "engine/util/rng.h"

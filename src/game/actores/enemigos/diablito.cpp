@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "actores/enemigos/lanzadores.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 
 namespace {
 constexpr float SONDA_SALTO = 34, SONDA_ARRIBA = 6, SONDA_ABAJO = 24, SONDA_PARED = 24, ALTO_PARED = 10;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "actores/jefes/diablo.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/lights.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"

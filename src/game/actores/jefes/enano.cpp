@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/config.h"
 #include "actores/objetos/tiro.h"
 #include "engine/math/mathf.h"

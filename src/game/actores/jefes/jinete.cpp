@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/math/mathf.h"
 #include "fx/fx.h"
 #include "nivel/nivel.h"

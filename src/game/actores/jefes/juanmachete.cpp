@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "actores/jefes/toro.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/config.h"
 #include "engine/math/mathf.h"
 #include "engine/util/log.h"

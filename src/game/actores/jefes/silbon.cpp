@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/math/mathf.h"
 #include "engine/util/log.h"
 #include "engine/util/rng.h"

@@ -5,7 +5,7 @@
 
 #include "actores/componentes_actor.h"
 #include "actores/enemigo.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/math/mathf.h"
 #include "fx/fx.h"
 #include "nivel/nivel.h"

@@ -3,7 +3,7 @@
 // glow while in reach, four turning sparkles when it is the whip's target, an idle glint.
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/objetos.h"
 #include "actores/objetos/tiro.h"
 #include "engine/math/mathf.h"

@@ -2,7 +2,7 @@
 // checkpoint through the level. Drawn in code from its foot upward.
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/objetos.h"
 #include "engine/render/canvas.h"
 #include "fx/fx.h"

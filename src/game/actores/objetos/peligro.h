@@ -15,7 +15,7 @@
 #include <string>
 
 #include "actores/componentes_actor.h"
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "engine/core/node2d.h"
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"

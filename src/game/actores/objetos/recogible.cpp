@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/arte.h"
 #include "actores/objetos/objetos.h"
 #include "actores/objetos/tiro.h"

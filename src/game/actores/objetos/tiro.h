@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "actores/componentes_actor.h"
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "engine/core/node2d.h"
 #include "engine/core/signal.h"
 #include "engine/math/color.h"

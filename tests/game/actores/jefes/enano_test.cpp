@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actores/jefes/enano.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "game/actores/jefes/escena_jefes.h"
 
 namespace {

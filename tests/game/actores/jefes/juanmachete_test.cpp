@@ -8,7 +8,7 @@
 
 #include "actores/jefes/juanmachete.h"
 #include "actores/jefes/toro.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/render/image.h"
 #include "game/actores/jefes/escena_jefes.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "actores/jefes/sayona.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "game/actores/jefes/escena_jefes.h"
 #include "engine/math/mathf.h"
 #include "ui/anim.h"

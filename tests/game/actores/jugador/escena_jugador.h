@@ -13,7 +13,7 @@
 
 #include "nucleo/acciones.h"
 #include "actores/componentes_actor.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/tiro.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"

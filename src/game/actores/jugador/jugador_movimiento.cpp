@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"
 #include "fx/fx.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "actores/objetos/config.h"
 #include "actores/objetos/tiro.h"
 #include "engine/core/scene_tree.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/math/mathf.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"

@@ -1,6 +1,6 @@
 // The dash ("quite"), a short untouchable burst along the facing, and the song attack
 // ("copla"), which empties the full song meter into a screen-wide blow.
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The machete: a three-step ground combo, the upward cut and the downward stab that bounces off
 // what it hits. The level decides who is hurt; the hero only keeps one attack from hitting the
 // same thing twice (its `_atq_ya` list) and reports each attack once.
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 
 #include "engine/math/mathf.h"
 #include "fx/fx.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "actores/componentes_actor.h"
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"

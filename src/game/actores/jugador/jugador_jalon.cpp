@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"

@@ -1,6 +1,6 @@
 // The hero's body, inputs, the order of one physics step, his timers, landings, safe ground,
 // squash and stretch, the scripted walk and the reset.
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 
 #include <cmath>
 #include <limits>

@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "actores/jugador_mundo.h"
+#include "actores/jugador/jugador_mundo.h"
 #include "actores/objetos/objetos.h"
 #include "ui/anim.h"
 #include "ui/tactil.h"

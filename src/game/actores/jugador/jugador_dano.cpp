@@ -1,6 +1,6 @@
 // Damage with stun, knock-back and invulnerability; the inert step of the hurt and the dead;
 // the fall into the void; death; and the small gifts of the world (health, faith, victory).
-#include "actores/jugador.h"
+#include "actores/jugador/jugador.h"
 
 #include <algorithm>
 
