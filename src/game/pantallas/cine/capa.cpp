@@ -106,7 +106,9 @@ std::unique_ptr<Capa> crear_capa(const Json& d, int indice) {
     if (!d.is_object()) return nullptr;
     const std::string tipo = texto(d, "tipo");
     using Creador = std::unique_ptr<Capa> (*)(const std::string&, const Json&, int);
-    static constexpr Creador CREADORES[] = {crear_capa_marco};
+    static constexpr Creador CREADORES[] = {crear_capa_fondo, crear_capa_silueta,   crear_capa_luz,
+                                            crear_capa_marco, crear_capa_notas,     crear_capa_particulas,
+                                            crear_capa_deshacer};
     for (Creador c : CREADORES)
         if (auto capa = c(tipo, d, indice)) return capa;
     return nullptr;

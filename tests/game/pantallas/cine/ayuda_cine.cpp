@@ -35,7 +35,15 @@ void Escena::SetUp() {
     const char* d = ::mkdtemp(plantilla);
     raiz_ = d ? d : "";
     raiz_vieja_ = eng::files::resource_root();
-    if (!raiz_.empty()) eng::files::set_resource_root(raiz_);
+    if (!raiz_.empty()) {
+        // The font stays at hand: text drawn without it would leave the toolkit's glyph answers
+        // wrong for the rest of the run.
+        std::error_code ec;
+        std::filesystem::create_directories(raiz_ + "/assets", ec);
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(raiz_vieja_ + "/assets/fonts"),
+                                                  raiz_ + "/assets/fonts", ec);
+        eng::files::set_resource_root(raiz_);
+    }
     eng::set_warnings_quiet(true);
     cine_ = std::make_unique<CineGrabado>(&snd_->llamadas);
 }
