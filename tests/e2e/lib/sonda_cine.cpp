@@ -309,7 +309,11 @@ int main(int argc, char** argv) {
                 eng::outf("SENAL %d.%zu debido=%.3f reloj=%.3f %s", i + 1, s + 1, ini + cine::num(cue, "t", 0.0),
                           reloj, eng::jsonu::dump(cue).c_str());
             }
-        app.frame();
+        // Only the pictures need drawing; every other step computes the frame state alone.
+        if (con_foto)
+            app.frame();
+        else
+            cine->_calcular();
         if (con_foto) {
             const std::string archivo = eng::strf("%s/%s_p%02d_%07.3f.png", o.salida.c_str(), o.lista.c_str(), i + 1, reloj);
             std::string err;
