@@ -12,7 +12,7 @@ namespace {
 // What the last frame of a clip fades into when it does not loop.
 constexpr float SILENCE[2] = {0.0f, 0.0f};
 
-double seconds_to_frames(double seconds, const SoundClip& clip) {
+double seconds_to_frames(double seconds, const SoundSource& clip) {
     if (!(seconds > 0.0)) return 0.0;  // also NaN
     return std::min(seconds * clip.rate(), static_cast<double>(clip.frames()));
 }
@@ -30,8 +30,8 @@ std::unique_lock<std::mutex> AudioPlayer::lock() const {
     return mixer_ ? std::unique_lock<std::mutex>(mixer_->mutex_) : std::unique_lock<std::mutex>();
 }
 
-void AudioPlayer::play(std::shared_ptr<const SoundClip> clip, double from_seconds) {
-    std::shared_ptr<const SoundClip> old;  // freed after unlocking, never under the mix's feet
+void AudioPlayer::play(std::shared_ptr<const SoundSource> clip, double from_seconds) {
+    std::shared_ptr<const SoundSource> old;  // freed after unlocking, never under the mix's feet
     auto lk = lock();
     old = std::move(clip_);
     clip_ = std::move(clip);
@@ -79,6 +79,11 @@ double AudioPlayer::position() const {
 double AudioPlayer::duration() const {
     auto lk = lock();
     return clip_ ? clip_->duration() : 0.0;
+}
+
+int64_t AudioPlayer::frame() const {
+    auto lk = lock();
+    return clip_ ? std::min(static_cast<int64_t>(pos_), clip_->frames() - 1) : 0;
 }
 
 void AudioPlayer::set_loop(bool loop) {
@@ -147,25 +152,38 @@ bool AudioPlayer::wrap_or_finish() {
 }
 
 // Linear interpolation between neighbouring frames; past the last frame comes the first one
-// when looping, so a loop joins without a click. Returns false when the sound ended.
+// when looping, so a loop joins without a click. The frames are read a run at a time (all of a
+// clip, a block of a stream). Returns false when the sound ended.
 template <int C>
 bool AudioPlayer::render_span(float* out, int frames, double step, float gain, float gain_step) {
-    const float* d = clip_->data();
-    const int64_t last = clip_->frames() - 1;
-    const double len = static_cast<double>(clip_->frames());
-    for (int k = 0; k < frames; ++k) {
-        const int64_t i = static_cast<int64_t>(pos_);
-        const float f = static_cast<float>(pos_ - static_cast<double>(i));
-        const float* a = d + i * C;
-        const float* b = i < last ? a + C : (loop_ ? d : SILENCE);
-        const float l = a[0] + (b[0] - a[0]) * f;
-        float r = l;
-        if constexpr (C == 2) r = a[1] + (b[1] - a[1]) * f;
-        out[2 * k] += l * gain;
-        out[2 * k + 1] += r * gain;
-        gain += gain_step;
-        pos_ += step;
-        if (pos_ >= len && !wrap_or_finish()) return false;
+    const SoundSource& src = *clip_;
+    const int64_t total = src.frames();
+    const double len = static_cast<double>(total);
+    int k = 0;
+    while (k < frames) {
+        const int64_t first = static_cast<int64_t>(pos_);
+        const SoundSource::Run run = src.run_at(first);
+        // A run always holds the next frame too, but for the last; anything less: hold still.
+        if (run.count < 2 && first + 1 < total) return true;
+        const int64_t end = first + run.count;
+        for (; k < frames; ++k) {
+            const int64_t i = static_cast<int64_t>(pos_);
+            if (i < first || i + 1 > end) break;  // wrapped, or past this run
+            const float* a = run.data + (i - first) * C;
+            const float* b;
+            if (i + 1 < end) b = a + C;
+            else if (i + 1 == total) b = loop_ ? src.head() : SILENCE;
+            else break;  // the next frame starts the next run
+            const float f = static_cast<float>(pos_ - static_cast<double>(i));
+            const float l = a[0] + (b[0] - a[0]) * f;
+            float r = l;
+            if constexpr (C == 2) r = a[1] + (b[1] - a[1]) * f;
+            out[2 * k] += l * gain;
+            out[2 * k + 1] += r * gain;
+            gain += gain_step;
+            pos_ += step;
+            if (pos_ >= len && !wrap_or_finish()) return false;
+        }
     }
     return true;
 }

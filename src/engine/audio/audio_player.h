@@ -10,6 +10,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/sound_source.h"
 
 namespace eng {
 
@@ -23,9 +24,10 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Starts `clip` from `from_seconds` (clamped to the clip), unpaused, replacing whatever was
-    // playing. A null clip just stops. Pitch, volume, loop and bus stay as set.
-    void play(std::shared_ptr<const SoundClip> clip, double from_seconds = 0.0);
+    // Starts `sound` (a clip or a stream) from `from_seconds` (clamped to it), unpaused,
+    // replacing whatever was playing. A null sound just stops. Pitch, volume, loop and bus stay
+    // as set. A stream must be played by one player at a time.
+    void play(std::shared_ptr<const SoundSource> sound, double from_seconds = 0.0);
     // Stops and rewinds. No finished call follows, and one still waiting for pump() is dropped
     // (play() drops it too).
     void stop();
@@ -36,7 +38,9 @@ public:
     // Jumps to `seconds`, clamped to 0..duration; works while playing or paused.
     void seek(double seconds);
     double position() const;  // seconds into the clip; its length after a natural end
-    double duration() const;  // length of the loaded clip, 0 without one
+    double duration() const;  // length of the loaded sound, 0 without one
+    // The loaded sound's frame at the position (the block a stream is playing).
+    int64_t frame() const;
 
     // May change while playing: turning it off lets the sound end at its next end.
     void set_loop(bool loop);
@@ -72,8 +76,8 @@ private:
     std::unique_lock<std::mutex> lock() const;
 
     Mixer* mixer_;
-    std::shared_ptr<const SoundClip> clip_;
-    double pos_ = 0.0;  // in clip frames
+    std::shared_ptr<const SoundSource> clip_;
+    double pos_ = 0.0;  // in the sound's frames
     bool active_ = false;
     bool paused_ = false;
     bool loop_ = false;

@@ -16,8 +16,7 @@ public:
 
     // The clip at `path`, or null when it is missing or unreadable.
     std::shared_ptr<const SoundClip> get(const std::string& path);
-    // Drops every entry (players keep the clips they hold). Long music is large as float PCM,
-    // so a game that cycles through many tracks can free them between screens.
+    // Drops every entry (players keep the clips they hold).
     void clear() { clips_.clear(); }
     size_t size() const { return clips_.size(); }
 

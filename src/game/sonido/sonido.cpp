@@ -130,6 +130,9 @@ void SonidoMezclado::cuadro(double segundos) {
     }
     mezclador_.pump();
     reloj_ += segundos;
+    // The card's thread plays on its own: the next block is decoded here, ahead of it. On the
+    // frame clock the mix above decodes what it reaches, at the same point of every run.
+    if (en_tarjeta() && pista_ && musica_->is_playing()) pista_->prefetch(musica_->frame(), musica_->loop());
 
     duck_.avanzar(segundos);
     aten_.avanzar(segundos);
@@ -161,12 +164,12 @@ bool SonidoMezclado::_nombre_valido(const std::string& nombre) const {
     return false;
 }
 
-std::shared_ptr<const eng::SoundClip> SonidoMezclado::_clip(const std::string& ruta) const {
+std::shared_ptr<const eng::SoundClip> SonidoMezclado::_clip(const std::string& ruta, double max_segundos) const {
     auto it = clips_.find(ruta);
     if (it == clips_.end()) {
         // A file that is not there is the normal case for optional sounds: no message. One that
-        // is there but unreadable gets the decoder's warning, once.
-        auto clip = eng::files::exists(ruta) ? eng::SoundClip::load(ruta, mezclador_.rate()) : nullptr;
+        // is there but unreadable or too long gets a warning, once.
+        auto clip = eng::files::exists(ruta) ? eng::SoundClip::load(ruta, mezclador_.rate(), max_segundos) : nullptr;
         it = clips_.emplace(ruta, std::move(clip)).first;
     }
     return it->second;
@@ -174,12 +177,33 @@ std::shared_ptr<const eng::SoundClip> SonidoMezclado::_clip(const std::string& r
 
 std::shared_ptr<const eng::SoundClip> SonidoMezclado::_efecto(const std::string& nombre) const {
     if (!_nombre_valido(nombre)) return nullptr;
-    return _clip(eng::files::res("assets/audio/" + nombre + ".wav"));
+    return _clip(eng::files::res("assets/audio/" + nombre + ".wav"), EFECTO_MAX);
 }
 
-std::shared_ptr<const eng::SoundClip> SonidoMezclado::_pista(const std::string& nombre) const {
-    if (!_nombre_valido(nombre)) return nullptr;
-    return _clip(eng::files::res("assets/audio/" + nombre + ".ogg"));
+std::string SonidoMezclado::_ruta_pista(const std::string& nombre) const {
+    return _nombre_valido(nombre) ? eng::files::res("assets/audio/" + nombre + ".ogg") : std::string();
+}
+
+bool SonidoMezclado::_hay_pista(const std::string& nombre) const {
+    const std::string ruta = _ruta_pista(nombre);
+    if (ruta.empty()) return false;
+    auto it = pistas_.find(ruta);
+    if (it == pistas_.end()) {
+        auto stream = eng::files::exists(ruta) ? eng::SoundStream::open(ruta, mezclador_.rate()) : nullptr;
+        it = pistas_.emplace(ruta, stream != nullptr).first;
+        if (stream) {
+            ruta_reserva_ = ruta;
+            reserva_ = std::move(stream);
+        }
+    }
+    return it->second;
+}
+
+std::shared_ptr<eng::SoundStream> SonidoMezclado::_abrir_pista(const std::string& nombre) const {
+    if (!_hay_pista(nombre)) return nullptr;
+    const std::string ruta = _ruta_pista(nombre);
+    if (reserva_ && ruta_reserva_ == ruta) return std::move(reserva_);
+    return eng::SoundStream::open(ruta, mezclador_.rate());
 }
 
 std::shared_ptr<const eng::SoundClip> SonidoMezclado::_clip_voz(const std::string& nombre) const {
@@ -191,8 +215,8 @@ std::shared_ptr<const eng::SoundClip> SonidoMezclado::_clip_voz(const std::strin
         idioma = IDIOMA_BASE;
     }
     auto ruta = [&](const std::string& l) { return eng::files::res("assets/audio/voz/" + l + "/" + nombre + ".ogg"); };
-    auto clip = _clip(ruta(idioma));
-    if (!clip && idioma != IDIOMA_BASE) clip = _clip(ruta(IDIOMA_BASE));
+    auto clip = _clip(ruta(idioma), VOZ_MAX);
+    if (!clip && idioma != IDIOMA_BASE) clip = _clip(ruta(IDIOMA_BASE), VOZ_MAX);
     return clip;
 }
 
@@ -275,11 +299,11 @@ void SonidoMezclado::_aplicar_volumen_musica() {
 void SonidoMezclado::musica(const std::string& pedido, const std::string& respaldo, bool desde_inicio, bool bucle) {
     std::string nombre = pedido;
     for (const Relevo& r : RELEVOS)
-        if (r.pedido == nombre && _pista(std::string(r.pista))) {
+        if (r.pedido == nombre && _hay_pista(std::string(r.pista))) {
             nombre = r.pista;
             break;
         }
-    if (!nombre.empty() && !respaldo.empty() && !_pista(nombre)) nombre = respaldo;
+    if (!nombre.empty() && !respaldo.empty() && !_hay_pista(nombre)) nombre = respaldo;
     const bool cargada = musica_->is_playing() || musica_->is_paused();
     if (!nombre.empty() && nombre == nombre_ && cargada && !desde_inicio) {
         musica_->set_loop(bucle && !esta(SIN_BUCLE, nombre));
@@ -296,7 +320,7 @@ void SonidoMezclado::musica(const std::string& pedido, const std::string& respal
     musica_->stop();
     pista_ = nullptr;
     if (nombre.empty()) return;
-    pista_ = _pista(nombre);
+    pista_ = _abrir_pista(nombre);
     if (!pista_) return;
     musica_->set_loop(bucle && !esta(SIN_BUCLE, nombre));
     musica_->set_pitch(1.0);
@@ -322,7 +346,7 @@ void SonidoMezclado::parar_musica(double fundido) {
     fundido_.ir(FUNDIDO_DB, fundido);
 }
 
-bool SonidoMezclado::existe_musica(const std::string& nombre) const { return !nombre.empty() && _pista(nombre); }
+bool SonidoMezclado::existe_musica(const std::string& nombre) const { return !nombre.empty() && _hay_pista(nombre); }
 
 std::string SonidoMezclado::musica_actual() const {
     return musica_->is_playing() || musica_->is_paused() ? nombre_ : std::string();

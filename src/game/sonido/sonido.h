@@ -14,8 +14,12 @@
 //
 // Files: effect N is assets/audio/N.wav, track N is assets/audio/N.ogg, voice N in language L
 // is assets/audio/voz/L/N.ogg. Names must be plain asset names; anything else counts as a
-// missing sound (with one warning). A missing file is silence without a message; an empty or
-// corrupt one is silence and one warning. Sounds are decoded once and kept for the run.
+// missing sound (with one warning). A missing file is silence without a message; an empty,
+// corrupt or not regular one (a FIFO, a folder) is silence and one warning. Effects and voices
+// are decoded once and kept for the run, up to EFECTO_MAX and VOZ_MAX seconds: a longer one is
+// warned about and counts as missing. Music is streamed from its file (eng::SoundStream), so a
+// track of any length holds only a few blocks of samples; which tracks can be read is
+// remembered for the run.
 #pragma once
 
 #include <array>
@@ -29,6 +33,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl_audio_device.h"
+#include "engine/audio/sound_stream.h"
 #include "engine/audio/virtual_audio_device.h"
 #include "sonido/snd.h"
 
@@ -52,6 +57,11 @@ public:
     static constexpr double FUNDIDO_DB = -60.0;   // where a fade-out ends
     static constexpr double CORTE_FINAL = 0.05;   // a seek stops this short of the track's end
     static constexpr double VOZ_DB = 0.0;         // the voice's level
+    // The longest effect and voice clip decoded: the longest effect of the game is under 4 s and
+    // a narrated paragraph under a minute, and at these lengths a clip takes at most about 4 MB
+    // and 46 MB as stereo float.
+    static constexpr double EFECTO_MAX = 10.0;
+    static constexpr double VOZ_MAX = 120.0;
     static constexpr const char* IDIOMA_BASE = "es";
     // Language folders a voice may come from; any other code falls back to Spanish.
     static constexpr std::array<std::string_view, 6> IDIOMAS{"es", "en", "pt", "fr", "it", "de"};
@@ -99,6 +109,8 @@ public:
     const eng::AudioPlayer& efecto(int i) const { return *efectos_[static_cast<size_t>(i)]; }
     const eng::AudioPlayer& reproductor_musica() const { return *musica_; }
     const eng::AudioPlayer& reproductor_voz() const { return *voz_; }
+    // The stream of the track playing, null without one.
+    const eng::SoundStream* pista() const { return pista_.get(); }
     double nivel_duck() const { return duck_.valor; }
     double nivel_musica() const;  // linear, before the player's limits
     // The output mixed by the last cuadro() (VIRTUAL only; empty otherwise).
@@ -120,10 +132,12 @@ private:
         bool avanzar(double dt);
     };
 
-    std::shared_ptr<const eng::SoundClip> _clip(const std::string& ruta) const;
+    std::shared_ptr<const eng::SoundClip> _clip(const std::string& ruta, double max_segundos) const;
     std::shared_ptr<const eng::SoundClip> _efecto(const std::string& nombre) const;
-    std::shared_ptr<const eng::SoundClip> _pista(const std::string& nombre) const;
     std::shared_ptr<const eng::SoundClip> _clip_voz(const std::string& nombre) const;
+    std::string _ruta_pista(const std::string& nombre) const;  // "" for a bad name
+    bool _hay_pista(const std::string& nombre) const;
+    std::shared_ptr<eng::SoundStream> _abrir_pista(const std::string& nombre) const;
     bool _nombre_valido(const std::string& nombre) const;
     void _tocar_efecto(const std::string& nombre, const std::shared_ptr<const eng::SoundClip>& clip, double tono,
                        double volumen);
@@ -143,6 +157,11 @@ private:
 
     // Loaded once by path; null for a missing or unreadable file.
     mutable std::unordered_map<std::string, std::shared_ptr<const eng::SoundClip>> clips_;
+    // Tracks by path: whether the file opens as a stream. The stream opened to find out is kept
+    // for the track's first play (the menus ask whether a track exists, then play it).
+    mutable std::unordered_map<std::string, bool> pistas_;
+    mutable std::string ruta_reserva_;
+    mutable std::shared_ptr<eng::SoundStream> reserva_;
     mutable std::unordered_set<std::string> rechazados_;  // bad names, warned about once
 
     double reloj_ = 0.0;  // real seconds since start, on the frame clock
@@ -151,7 +170,7 @@ private:
 
     // music
     std::string nombre_;  // the track last asked for
-    std::shared_ptr<const eng::SoundClip> pista_;
+    std::shared_ptr<eng::SoundStream> pista_;
     bool pausada_ = false;
     double seek_pausa_ = -1.0;
     Glide aten_;  // the attenuation factor

@@ -44,6 +44,30 @@ bool write_bytes(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+bool write_sparse_wav(const std::string& path, int rate, int channels, double seconds) {
+    const uint64_t data = static_cast<uint64_t>(std::llround(seconds * rate)) * channels * 2;
+    if (data > 0xFFFFFFFFull - 36) return false;
+    auto le = [](std::string& s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    std::string h = "RIFF";
+    le(h, static_cast<uint32_t>(36 + data), 4);
+    h += "WAVEfmt ";
+    le(h, 16, 4);
+    le(h, 1, 2);  // PCM
+    le(h, static_cast<uint32_t>(channels), 2);
+    le(h, static_cast<uint32_t>(rate), 4);
+    le(h, static_cast<uint32_t>(rate * channels * 2), 4);
+    le(h, static_cast<uint32_t>(channels * 2), 2);
+    le(h, 16, 2);
+    h += "data";
+    le(h, static_cast<uint32_t>(data), 4);
+    if (!write_bytes(path, h)) return false;
+    std::error_code ec;
+    std::filesystem::resize_file(path, h.size() + data, ec);
+    return !ec;
+}
+
 std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

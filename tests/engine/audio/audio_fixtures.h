@@ -33,6 +33,9 @@ enum class Format { Wav, Ogg };
 bool write_sound(const std::string& path, Format format, int rate, int channels, double seconds,
                  const std::function<float(int, double)>& wave);
 bool write_bytes(const std::string& path, const std::string& bytes);
+// A 16-bit PCM WAV of `seconds` of silence whose data is a hole in the file: any length costs
+// no disk space (the file system must allow sparse files, as every Linux one does).
+bool write_sparse_wav(const std::string& path, int rate, int channels, double seconds);
 std::string read_bytes(const std::string& path);
 
 // A clip whose every sample is `level`: its output level is exact, so gains read directly.

@@ -35,6 +35,31 @@ bool escribir_bytes(const std::string& ruta, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+bool escribir_wav_hueco(const std::string& ruta, int canales, double segundos) {
+    const uint64_t datos = static_cast<uint64_t>(std::llround(segundos * FRECUENCIA)) * canales * 2;
+    if (datos > 0xFFFFFFFFull - 36) return false;
+    std::string h;
+    auto le = [&h](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) h.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    h += "RIFF";
+    le(static_cast<uint32_t>(36 + datos), 4);
+    h += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);  // PCM
+    le(static_cast<uint32_t>(canales), 2);
+    le(FRECUENCIA, 4);
+    le(static_cast<uint32_t>(FRECUENCIA * canales * 2), 4);
+    le(static_cast<uint32_t>(canales * 2), 2);
+    le(16, 2);
+    h += "data";
+    le(static_cast<uint32_t>(datos), 4);
+    if (!escribir_bytes(ruta, h)) return false;
+    std::error_code ec;
+    std::filesystem::resize_file(ruta, h.size() + datos, ec);
+    return !ec;
+}
+
 float pico(const std::vector<float>& estereo) {
     float p = 0.0f;
     for (float v : estereo) p = std::max(p, std::fabs(v));

@@ -21,6 +21,9 @@ enum class Tipo { WAV, OGG };
 // Writes `segundos` of mono sound made by `onda(t)`.
 bool escribir_sonido(const std::string& ruta, Tipo tipo, double segundos, const std::function<float(double)>& onda);
 bool escribir_bytes(const std::string& ruta, const std::string& bytes);
+// A 16-bit WAV at FRECUENCIA of `segundos` of silence kept as a hole in a sparse file: any
+// length costs no disk.
+bool escribir_wav_hueco(const std::string& ruta, int canales, double segundos);
 
 float pico(const std::vector<float>& estereo);
 // The last output frame with a sample above `umbral`, or -1.
