@@ -598,8 +598,10 @@ TEST_F(FondoTrasMapa, LoQueTapaElSueloNoCambiaLaImagen) {
         ASSERT_TRUE(m && nivel_->camara);
         nivel_->camara->position = k.esquina + eng::Vec2{320, 180};
         nivel_->camara->offset = {};
-        auto* medio = f->capa("medio")->find_child_as<Fondo::Imagen>("imagen");
-        ASSERT_TRUE(medio);
+        eng::ParallaxLayer* capa = f->capa("medio");
+        ASSERT_TRUE(capa) << k.nombre;
+        auto* medio = capa->find_child_as<Fondo::Imagen>("imagen");
+        ASSERT_TRUE(medio) << k.nombre;
         std::vector<std::pair<int, int>> filas;
         f->_tapado_por_mapa(*medio, filas);
         EXPECT_EQ(!filas.empty(), k.tapa) << k.nombre;

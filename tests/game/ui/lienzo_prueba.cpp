@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/util/files.h"
 
 namespace ui_prueba {
@@ -19,21 +20,34 @@ namespace {
 struct Contexto {
     std::unique_ptr<eng::Renderer> r;
     bool ok = false;
-    Contexto() {
+    Contexto() { arrancar(); }
+    ~Contexto() { parar(); }
+    void arrancar() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         r = std::make_unique<eng::Renderer>();
         ok = r->init(nullptr, {64, 64});
     }
-    ~Contexto() {
+    void parar() {
         if (r) r->shutdown();
         r.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ok = false;
+    }
+    // Another renderer (a test's own application) makes itself current and takes SDL down when
+    // it ends: pictures made after that would silently come out empty, so this one starts over,
+    // and every texture cached on the old one goes with it.
+    void vigente() {
+        if (!ok || (eng::current_sdl_renderer() == r->sdl() && SDL_WasInit(SDL_INIT_VIDEO))) return;
+        parar();
+        eng::TextureCache::global().clear();
+        arrancar();
     }
 };
 
 Contexto& contexto() {
     static Contexto c;
+    c.vigente();
     return c;
 }
 

@@ -6,8 +6,21 @@
 #include "engine/render/image.h"
 #include "game/actores/jugador/escena_jugador.h"
 #include "comun/golden.h"
+#include "engine/util/files.h"
 
 using jug_prueba::Escena;
+
+namespace {
+
+// Points the resource tree at the hero's fixture folder, which holds no pictures, for the
+// life of a test: no strip is found whether or not a renderer is up.
+struct SinArte {
+    std::string antes = eng::files::resource_root();
+    SinArte() { eng::files::set_resource_root(std::string(EVA_TEST_DIR) + "/fixtures/jugador"); }
+    ~SinArte() { eng::files::set_resource_root(antes); }
+};
+
+}  // namespace
 
 TEST(JugadorDibujo, HandPoseFromTheFirstFrameTopmostOpaqueRow) {
     // Two 16 x 16 frames: the second one's higher pixel is not part of the first frame, and a
@@ -38,6 +51,8 @@ TEST(JugadorDibujo, HandPoseDescriptionLargerThanTheImageUsesTheWholeImage) {
 }
 
 TEST(JugadorDibujo, AnimationFollowsTheStateWithEveryStripMissing) {
+    SinArte sin_arte;
+    ui_prueba::renderer_listo();  // whether or not a renderer is up, there is no art to load
     Escena e("llano");
     ASSERT_TRUE(e.j->spr->falta_arte());
     ASSERT_TRUE(e.asentar());
