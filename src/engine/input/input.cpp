@@ -47,7 +47,10 @@ const std::vector<Binding>& Input::bindings(const std::string& name) const {
 
 void Input::set_tree(SceneTree* t) {
     tree_ = t;
-    for (auto& [name, a] : actions_) a.press_frame = a.press_step = a.release_frame = a.release_step = NEVER;
+    for (auto& [name, a] : actions_) {
+        a.press_frame = a.press_step = a.release_frame = a.release_step = a.count_frame = NEVER;
+        a.presses = 0;
+    }
 }
 
 uint64_t Input::edge_frame() const {
@@ -68,6 +71,11 @@ void Input::mark_edges(Action& a, bool now) {
     if (now) {
         a.press_frame = edge_frame();
         a.press_step = edge_step();
+        if (a.count_frame != a.press_frame) {
+            a.count_frame = a.press_frame;
+            a.presses = 0;
+        }
+        ++a.presses;
     } else {
         a.release_frame = edge_frame();
         a.release_step = edge_step();
@@ -101,6 +109,12 @@ bool Input::is_action_just_released(const std::string& name) const {
     const Action& a = it->second;
     if (tree_ && tree_->in_physics_step()) return a.release_step == tree_->physics_step_count();
     return a.release_frame == edge_frame();
+}
+
+int Input::action_press_count(const std::string& name) const {
+    auto it = actions_.find(name);
+    if (it == actions_.end() || it->second.count_frame != edge_frame()) return 0;
+    return it->second.presses;
 }
 
 float Input::get_action_strength(const std::string& name) const {

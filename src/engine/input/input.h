@@ -42,6 +42,10 @@ public:
     bool is_action_pressed(const std::string& name) const;
     bool is_action_just_pressed(const std::string& name) const;
     bool is_action_just_released(const std::string& name) const;
+    // How many times the action went down in this frame (between frames: so far for the next
+    // one). A key pressed and let go again before the frame ran is not held any more, but its
+    // press still counts here, as does every press of a slow frame.
+    int action_press_count(const std::string& name) const;
     float get_action_strength(const std::string& name) const;
     // Presses and releases by name; the game cannot tell them from a device.
     void action_press(const std::string& name, float strength = 1.0f);
@@ -77,6 +81,8 @@ private:
         // Frame and step numbers of the last edges; NEVER until the first one.
         uint64_t press_frame = NEVER, press_step = NEVER;
         uint64_t release_frame = NEVER, release_step = NEVER;
+        uint64_t count_frame = NEVER;  // the frame `presses` counts for
+        int presses = 0;
         bool pressed = false;
     };
     void set_source(Action& a, Source s, bool on, float strength);

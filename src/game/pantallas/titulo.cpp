@@ -136,7 +136,8 @@ void Titulo::_process(double delta) {
         if (ok || atras) _ir_a("menu");
         return;
     }
-    if (d.y != 0) _mover(d.y);
+    // Each tap of the frame is a row of its own (a row may be skipped, so they go one by one).
+    for (int k = 0; k < std::abs(d.y); ++k) _mover(d.y > 0 ? 1 : -1);
     if (estado_ == "ajustes" && d.x != 0) _ajustar(d.x);
     if (atras) {
         if (estado_ != "menu") _ir_a("menu");

@@ -148,6 +148,61 @@ TEST(Input, EdgesPerFrameAndPerStepWithSeveralSteps) {
     in.set_tree(nullptr);
 }
 
+TEST(Input, PressesOfAFrameAreCountedEvenWhenLetGoBeforeItRuns) {
+    SceneTree tree;
+    Input& in = Input::get();
+    in.clear_actions();
+    in.set_tree(&tree);
+    in.add_action("abajo");
+    in.action_add_binding("abajo", Binding{InputType::Key, 81, 0});
+    in.action_add_binding("abajo", Binding{InputType::PadButton, 12, 0});
+    struct Probe : Node {
+        std::vector<int> counts;
+        void _process(double) override { counts.push_back(Input::get().action_press_count("abajo")); }
+    };
+    auto* p = tree.root()->make_child<Probe>();
+    auto key = [&](InputType t, int code, bool down) {
+        InputEvent e;
+        e.type = t;
+        e.code = code;
+        e.pressed = down;
+        in.feed(e);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> events;  // (0 key / 1 pad button, down) polled in the frame
+        int count;
+        bool held_after;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0, false},
+        {"a tap inside one frame", {{0, true}, {0, false}}, 1, false},
+        {"three taps of a slow frame", {{0, true}, {0, false}, {0, true}, {0, false}, {0, true}, {0, false}}, 3, false},
+        {"a press kept down", {{0, true}}, 1, true},
+        {"still down: no new press", {}, 0, true},
+        {"let go and down again", {{0, false}, {0, true}}, 1, true},
+        {"a second source while held is no new press", {{1, true}, {1, false}}, 0, true},
+        {"let go", {{0, false}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        tree.begin_frame();
+        for (auto [src, down] : c.events) key(src ? InputType::PadButton : InputType::Key, src ? 12 : 81, down);
+        tree.process_frame(1.0 / 60);
+        tree.end_frame();
+        EXPECT_EQ(p->counts.back(), c.count) << c.what;
+        EXPECT_EQ(in.is_action_pressed("abajo"), c.held_after) << c.what;
+    }
+    // Between frames the count is the next frame's so far; the last frame's is gone.
+    EXPECT_EQ(in.action_press_count("abajo"), 0);
+    in.action_press("abajo");
+    EXPECT_EQ(in.action_press_count("abajo"), 1);
+    tree.advance_frame(1.0 / 60);
+    EXPECT_EQ(p->counts.back(), 1);
+    EXPECT_EQ(in.action_press_count("abajo"), 0);
+    in.action_release("abajo");
+    in.set_tree(nullptr);
+}
+
 TEST(Input, PressInjectedInsideAStepCountsForThatStepOnly) {
     SceneTree tree;
     Input& in = Input::get();

@@ -77,6 +77,30 @@ TEST_F(PausaHud, ElCursorDaLaVueltaYCadaPasoSuena) {
     EXPECT_EQ(cuantos("select@1.20"), 3);
 }
 
+// "abajo" pressed and let go again inside one frame (a quick tap, or a slow frame): the
+// press is counted from its event and moves the selection one row, every time.
+TEST_F(PausaHud, UnToqueDentroDeUnCuadroBajaUnaFila) {
+    abrir();
+    abrir_menu();
+    ASSERT_EQ(hud_->menu_pausa().sel, 0);
+    for (int k = 1; k <= 6; ++k) {
+        cuadro([] {
+            eng::Input::get().action_press("abajo");
+            eng::Input::get().action_release("abajo");
+        });
+        EXPECT_EQ(hud_->menu_pausa().sel, k % 3) << "tap " << k;
+    }
+    EXPECT_EQ(cuantos("select@1.20"), 6);
+    // Two taps in one frame: two rows.
+    cuadro([] {
+        for (int i = 0; i < 2; ++i) {
+            eng::Input::get().action_press("abajo");
+            eng::Input::get().action_release("abajo");
+        }
+    });
+    EXPECT_EQ(hud_->menu_pausa().sel, 2);
+}
+
 TEST_F(PausaHud, VolverAlTituloPideDosVecesEnTresSegundos) {
     abrir();
     abrir_menu();

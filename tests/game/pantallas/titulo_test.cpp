@@ -407,6 +407,41 @@ TEST_F(PantallaTitulo, ControlsFullScreenAndQuit) {
     EXPECT_EQ(arbol_->exit_code(), 0);
 }
 
+// A key tapped faster than a frame: pressed and let go before the frame runs, it is not held
+// when the cursor looks, yet its press moves the selection one row, as a slow frame's taps do.
+TEST_F(PantallaTitulo, ATapInsideOneFrameMovesOneRow) {
+    G.superadas = 2;  // every row of the menu can be chosen
+    Titulo* t = abrir();
+    const eng::Binding* tecla = nullptr;
+    for (const eng::Binding& b : eng::Input::get().bindings("abajo"))
+        if (b.type == eng::InputType::Key) tecla = &b;
+    ASSERT_TRUE(tecla);
+    auto tocar_tecla = [&](int veces) {
+        for (int i = 0; i < veces; ++i)
+            for (bool abajo : {true, false}) {
+                eng::InputEvent ev;
+                ev.type = eng::InputType::Key;
+                ev.code = tecla->code;
+                ev.pressed = abajo;
+                eng::Input::get().feed(ev);
+                arbol_->dispatch_input(ev);
+            }
+    };
+    const int filas = static_cast<int>(t->_opciones.size());
+    ASSERT_GT(filas, 6);
+    const int desde = t->_sel;
+    for (int k = 1; k <= 6; ++k) {
+        tocar_tecla(1);
+        cuadros(1);
+        EXPECT_EQ(t->_sel, (desde + k) % filas) << "tap " << k;
+    }
+    // Three taps within one slow frame: three rows.
+    tocar_tecla(3);
+    cuadros(1, 0.2);
+    EXPECT_EQ(t->_sel, (desde + 9) % filas);
+    EXPECT_EQ(cuenta("sfx select 1.2"), 9) << "a step sounds for every tap";
+}
+
 TEST_F(PantallaTitulo, AutoModeStartsANewGame) {
     G.superadas = 4;
     arrancar({"--pantalla=titulo", "--auto"});

@@ -65,10 +65,13 @@ eng::InputEvent raton(int boton, bool pulsado, bool emulado = false) {
 
 TEST(Cursor, RepeatTable) {
     Acciones acciones;
+    eng::SceneTree arbol;
+    eng::Input::get().set_tree(&arbol);
     struct Cuadro {
-        std::set<std::string> teclas;
+        std::set<std::string> teclas;  // held when the frame runs
         double dt;
         Direccion esperada;
+        std::vector<std::string> toques = {};  // pressed and let go again before the frame runs
     };
     const double f = 1.0 / 60;
     std::vector<Cuadro> guion;
@@ -87,11 +90,32 @@ TEST(Cursor, RepeatTable) {
     guion.push_back({{"izq"}, 0.38, {-1, 0}});                // one long frame reaches the repeat
     guion.push_back({{"izq"}, 0.1, {0, 0}});
     guion.push_back({{"izq"}, 0.01, {-1, 0}});
+    guion.push_back({{}, f, {0, 0}});
+    // Taps shorter than a frame: nothing is held when the frame runs, yet each one steps.
+    guion.push_back({{}, f, {0, 1}, {"abajo"}});
+    guion.push_back({{}, f, {0, 0}});
+    guion.push_back({{}, 0.1, {0, 3}, {"abajo", "abajo", "abajo"}});  // a slow frame of three
+    guion.push_back({{}, f, {0, -1}, {"arriba", "abajo", "arriba"}});  // they add up by axis
+    guion.push_back({{}, f, {1, 0}, {"der"}});
+    guion.push_back({{"abajo"}, f, {0, 1}});
+    guion.push_back({{"abajo"}, f, {0, -1}, {"arriba"}});  // a tap against the held key
+    for (int i = 1; i < 23; ++i) guion.push_back({{"abajo"}, f, {0, 0}});
+    guion.push_back({{"abajo"}, f, {0, 1}});  // the tap started the wait again
+    guion.push_back({{"abajo"}, f, {0, 2}, {"abajo"}});  // let go and down twice in one frame
 
     Cursor c;
     for (size_t i = 0; i < guion.size(); ++i) {
+        arbol.begin_frame();
+        for (const std::string& a : guion[i].toques) {
+            const bool sostenida = eng::Input::get().is_action_pressed(a);
+            if (sostenida) eng::Input::get().action_release(a);
+            eng::Input::get().action_press(a);
+            eng::Input::get().action_release(a);
+            if (sostenida) eng::Input::get().action_press(a);
+        }
         sostener(guion[i].teclas);
         Direccion d = c.leer(guion[i].dt);
+        arbol.end_frame();
         EXPECT_EQ(d.x, guion[i].esperada.x) << "frame " << i;
         EXPECT_EQ(d.y, guion[i].esperada.y) << "frame " << i;
     }
