@@ -189,6 +189,8 @@ public:
     int narracion_tam() const { return narr_tam_; }
     size_t narraciones_en_espera() const { return narr_espera_.size(); }
     const Ui::Maquina& maquina_narracion() const { return narr_maq_; }
+    // The sub-weapon's name is drawn under the panel this frame (it waits while covered).
+    bool nombre_sub_a_la_vista();
     double reloj() const { return reloj_; }
     bool tiene_retrato() const { return retrato_ != nullptr; }
     const eng::TexturePtr& retrato() const { return retrato_; }
@@ -200,6 +202,13 @@ public:
     // The narrator box's rect for a number of lines at a text size.
     eng::Rect2 caja_narrador(int lineas, int tam);
     eng::Rect2 caja_dialogo();
+    // The ambush banner's band, across the whole width.
+    eng::Rect2 caja_banner();
+    // The new sub-weapon's name under the status panel, as drawn.
+    eng::Rect2 caja_nombre_sub();
+    // What the dialogue box covers while it is on screen: the box and the speaker's plate
+    // above it (the plate's rect even for a narrator line, which draws none). Empty when closed.
+    eng::Rect2 caja_dialogo_en_pantalla();
     // The item icon for an index of the strip "items": texture and trimmed source, or none.
     struct Icono {
         eng::TexturePtr tex;
@@ -271,6 +280,9 @@ private:
     void _act_tarjeta(double dt);
     void _act_vineta(double dt);
     void _act_banner(double dt);
+    bool _banner_visible() const { return !banner_.estado.empty(); }
+    // The sub-weapon's name waits while the dialogue box covers its place.
+    bool _nombre_sub_tapado();
 
     std::array<eng::Node2D*, 11> lienzos_{};
     bool auto_ = false;

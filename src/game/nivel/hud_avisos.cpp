@@ -388,11 +388,15 @@ void Hud::_act_banner(double dt) {
     mostrar(l, std::min(clamp01(b.t / 0.12), clamp01((largo - b.t) / 0.3)));
 }
 
+Rect2 Hud::caja_banner() {
+    return {0, redondo(G.seguro().arriba) + 44, static_cast<float>(G.vw()), BANNER_ALTO};
+}
+
 void Hud::_dibujar_banner(Canvas& c) {
     const Banner& b = banner_;
     const bool cierra = b.estado == "cierra";
     const float vw = static_cast<float>(G.vw());
-    const float y = redondo(G.seguro().arriba) + 44;
+    const float y = caja_banner().pos.y;
     c.rect({0, y, vw, BANNER_ALTO}, cierra ? BANDA_CIERRA : BANDA_ABRE);
     c.rect({0, y, vw, 1}, cierra ? Ui::SANGRE_CLARA : Ui::ORO);
     c.rect({0, y + BANNER_ALTO - 1, vw, 1}, cierra ? Ui::SANGRE_OSCURA : Ui::ORO_OSCURO);

@@ -83,6 +83,12 @@ Rect2 Hud::caja_dialogo() {
     return {redondo((vw - w) / 2), redondo(vh - m.abajo - 4 - h), w, h};
 }
 
+Rect2 Hud::caja_dialogo_en_pantalla() {
+    if (dlg_estado_ == Dlg::CERRADO) return {};
+    const Rect2 caja = caja_dialogo();
+    return {caja.pos.x, caja.pos.y - 9, caja.size.x, caja.size.y + 9};
+}
+
 double Hud::_ancho_texto_dialogo() { return caja_dialogo().size.x - 28; }
 
 void Hud::_act_dialogo(double dt) {
@@ -224,7 +230,9 @@ void Hud::_dibujar_dialogo(Canvas& c) {
 
 void Hud::narrar(const std::string& texto, const std::string& voz, double dur) {
     if (texto.empty()) return;
-    if (narr_corriendo_) narr_espera_.push_back({texto, voz, dur});
+    // The ambush banner holds the narrator's place: a narration waits until it has gone, so
+    // that neither its words nor its voice are spent under the banner.
+    if (narr_corriendo_ || _banner_visible()) narr_espera_.push_back({texto, voz, dur});
     else _empezar_narracion({texto, voz, dur});
 }
 
@@ -262,7 +270,7 @@ void Hud::_empezar_narracion(Narracion n) {
 }
 
 bool Hud::_narrador_oculto() {
-    if (cine_.activo || tarjeta_.activa || hay_dialogo()) return true;
+    if (cine_.activo || tarjeta_.activa || hay_dialogo() || _banner_visible()) return true;
     auto* n = dynamic_cast<Nivel*>(nivel_real());
     return n && n->en_emboscada();
 }
@@ -271,17 +279,17 @@ void Hud::_act_narrador(double dt) {
     if (narr_corriendo_ && !tree()->paused()) {
         narr_t_ += dt;
         narr_maq_.avanzar(dt);
-        if (eng::time_reached(narr_t_, narr_dur_)) {
-            narr_corriendo_ = false;
-            if (!narr_espera_.empty()) {
-                Narracion siguiente = std::move(narr_espera_.front());
-                narr_espera_.pop_front();
-                _empezar_narracion(std::move(siguiente));
-            }
-        }
+        if (eng::time_reached(narr_t_, narr_dur_)) narr_corriendo_ = false;
+    }
+    if (!narr_corriendo_ && !narr_espera_.empty() && !_banner_visible()) {
+        Narracion siguiente = std::move(narr_espera_.front());
+        narr_espera_.pop_front();
+        _empezar_narracion(std::move(siguiente));
     }
     const bool ver = narr_corriendo_ && !_narrador_oculto();
     narr_opacidad_ = acercar(narr_opacidad_, ver ? 1.0 : 0.0, NARR_FUNDIDO * dt);
+    // The banner takes the same place: the box leaves at once instead of fading under it.
+    if (_banner_visible()) narr_opacidad_ = 0;
     eng::Node2D* l = lienzo("narrar");
     l->visible = narr_opacidad_ > 0;
     l->modulate.a = static_cast<float>(narr_opacidad_);

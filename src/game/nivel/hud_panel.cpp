@@ -130,7 +130,7 @@ void Hud::_act_panel(double dt) {
         p.sub_visto = G.sub;
         p.nombre_t = NOMBRE_T;
     }
-    p.nombre_t = acercar(p.nombre_t, 0, dt);
+    if (!_nombre_sub_tapado()) p.nombre_t = acercar(p.nombre_t, 0, dt);
 
     const double hacia = (cine_.activo || tarjeta_.activa) ? 0.0 : 1.0;
     p.opacidad = acercar(p.opacidad, hacia, FUNDIDO_RITMO * dt);
@@ -215,10 +215,26 @@ void Hud::_dibujar_panel(Canvas& c) {
             c.rect({pozo.pos.x + redondo(COPLA_ANCHO * f), pozo.pos.y, 1, 2}, Color{0, 0, 0, 0.6f});
     }
 
-    if (panel_.nombre_t > 0 && fila) {
+    if (panel_.nombre_t > 0 && fila && !_nombre_sub_tapado()) {
         const float a = static_cast<float>(std::clamp(panel_.nombre_t / NOMBRE_FUNDIDO, 0.0, 1.0));
-        Ui::texto(c, {ox + 3, oy + 41}, fila->nombre, Ui::ORO_CLARO.with_alpha(a), Ui::TAM);
+        Ui::texto(c, caja_nombre_sub().pos, fila->nombre, Ui::ORO_CLARO.with_alpha(a), Ui::TAM);
     }
+}
+
+Rect2 Hud::caja_nombre_sub() {
+    const Margenes m = G.seguro();
+    const Sub* fila = sub_de(G.sub);
+    const int ancho = fila ? Ui::ancho(fila->nombre, Ui::TAM) : 0;
+    return {redondo(m.izq) + 3, redondo(m.arriba) + 41, static_cast<float>(ancho),
+            static_cast<float>(Ui::paso(Ui::TAM))};
+}
+
+bool Hud::nombre_sub_a_la_vista() { return panel_.nombre_t > 0 && sub_de(G.sub) && !_nombre_sub_tapado(); }
+
+bool Hud::_nombre_sub_tapado() {
+    if (panel_.nombre_t <= 0) return false;
+    const Rect2 d = caja_dialogo_en_pantalla();
+    return d.size.x > 0 && d.intersects(caja_nombre_sub());
 }
 
 void Hud::_pozo_retrato(Canvas& c, Rect2 r) {
