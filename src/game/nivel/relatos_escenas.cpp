@@ -24,7 +24,7 @@ struct Trazo {
     double escala, dx, visto, espera;  // dx: offset from the view's middle, px
 };
 constexpr Trazo TRAZOS[] = {{1.3, 150, 0.3, 0.5}, {1.7, 120, 0.3, 0.4}, {2.2, 90, 1.6, 0.9}};
-constexpr double TRAS_TERCERO = 0.7;  // s after the third stroke: a far lightning
+constexpr double TRAS_TERCERO = 0.7;  // s into the third stroke's wait: a far lightning
 
 void destello(eng::Color c, double dur) {
     if (Efectos* fx = Fx()) fx->destello(c, dur);
@@ -81,18 +81,19 @@ eng::Task Relatos::_cierre(int gen) {
         if (f) f->relampago(true);
         destello(RAYO, 0.1);
         if (f) f->aparicion_loma("jefe_diablo1", t.escala, t.dx, t.visto);
-        double espera = t.espera;
+        const double espera = t.espera;
         if (k == 0) {
             Snd().sfx("thunder", 1.0, 1.0);
             n->sacudir(3.0, 0.3);
         }
         if (k + 1 == std::size(TRAZOS)) {
+            // The far lightning comes 0.7 s into the last figure, and the wait after the stroke
+            // follows it: 0.7 + 0.9 s, the figure's whole 1.6 s before the veil drops.
             if (Efectos* fx = Fx()) fx->vibrar(120);
             co_await n->esperar(TRAS_TERCERO);
             if (gen != n->gen()) co_return;
             if (FondoNivel* f2 = n->fondo()) f2->relampago(false);
             destello(RAYO_LEJANO, 0.12);
-            espera -= TRAS_TERCERO;
         }
         co_await n->esperar(espera);
         if (gen != n->gen()) co_return;

@@ -228,12 +228,29 @@ struct Escucha {
     ~Escucha() { instalar_snd(nullptr); }
 };
 
+// A background that notes the frame of each lightning and figure on the hill.
+struct FondoOyente : eng::Node2D, FondoNivel {
+    struct Marca {
+        uint64_t cuadro;
+        std::string que;  // "cercano", "lejano" or the figure's strip
+        double dur = 0;
+    };
+    std::vector<Marca>* marcas;
+    explicit FondoOyente(std::vector<Marca>* m) : marcas(m) {}
+    void relampago(bool cercano) override { marcas->push_back({tree()->frame_count(), cercano ? "cercano" : "lejano"}); }
+    void aparicion_loma(const std::string& tira, double, double, double dur, double) override {
+        marcas->push_back({tree()->frame_count(), tira, dur});
+    }
+};
+
 TEST_F(Rel, SustoYGolpeDeCierreSinPrologo) {
     Escucha oido;
     std::vector<std::string>& log = oido.log;
     auto musicas = [&] {
         return std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("musica", 0) == 0; });
     };
+    std::vector<FondoOyente::Marca> marcas;
+    componentes::registrar(comp::FONDO, [&] { return std::make_unique<FondoOyente>(&marcas); });
     G.jornada = 1;
     abrir({{"arranque", true}});
     // The scare silences the music; the thunder comes at 0.6 s and the music 0.25 s later.
@@ -258,11 +275,32 @@ TEST_F(Rel, SustoYGolpeDeCierreSinPrologo) {
               }),
               0);
     EXPECT_EQ(nivel_->estado, "cine");
-    const int f = hasta([&] { return G.sala == 1; }, 600);
-    ASSERT_GT(f, 200);  // 0.8 + 0.6 + three strokes (0.5 + 0.4 + 0.9) + 0.4 s, then the fade
-    EXPECT_LT(f, 260);
+    marcas.clear();
+    uint64_t telon = 0;
+    const int f = hasta([&] {
+        if (!telon && nivel_->opacidad_telon() >= 1.0) telon = arbol_->frame_count();
+        return G.sala == 1;
+    }, 600);
+    // 0.8 + 0.6 s, three strokes (0.5, 0.4, then 0.7 to the far lightning and 0.9 more), 0.4 s
+    // under the veil, then the fade into the next room.
+    ASSERT_GT(f, 258);
+    EXPECT_LT(f, 300);
     EXPECT_EQ(nivel_->estado, "jugando");
     EXPECT_FALSE(heroe()->bloqueado);
+
+    // Each stroke is a near lightning and a figure, shown 0.3, 0.3 and 1.6 s; the last figure
+    // stays its whole time: the far lightning comes 0.7 s into it, and the veil when it ends.
+    std::vector<std::string> orden;
+    for (const auto& m : marcas) orden.push_back(m.que);
+    ASSERT_EQ(orden, (std::vector<std::string>{"cercano", "jefe_diablo1", "cercano", "jefe_diablo1", "cercano",
+                                               "jefe_diablo1", "lejano"}));
+    EXPECT_EQ(marcas[3].cuadro - marcas[1].cuadro, 30u);
+    EXPECT_EQ(marcas[5].cuadro - marcas[3].cuadro, 24u);
+    EXPECT_DOUBLE_EQ(marcas[1].dur, 0.3);
+    EXPECT_DOUBLE_EQ(marcas[3].dur, 0.3);
+    EXPECT_DOUBLE_EQ(marcas[5].dur, 1.6);
+    EXPECT_EQ(marcas[6].cuadro - marcas[5].cuadro, 42u);
+    EXPECT_EQ(telon - marcas[5].cuadro, 96u) << "the veil covers the last figure only once its 1.6 s are over";
 }
 
 TEST_F(Rel, NovedadesDeUnaPartidaVieja) {
