@@ -11,6 +11,8 @@
 #include "engine/core/tween.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics_world.h"
+#include "engine/util/files.h"
+#include "engine/util/log.h"
 #include "engine/util/rng.h"
 #include "fx/fx.h"
 #include "nivel/mapa.h"
@@ -127,7 +129,12 @@ bool Enemigo::poner(const std::string& clave, const eng::Json& v) {
     else if (clave == "vel") vel = as_num(v, vel);
     else if (clave == "rango_activo") rango_activo = as_num(v, rango_activo);
     else if (clave == "rango_activo_y") rango_activo_y = as_num(v, rango_activo_y);
-    else if (clave == "tipo") tipo_ = as_str(v, tipo_);
+    else if (clave == "tipo") {
+        // The type names the strip and the kind others test for: a plain name or nothing.
+        const std::string t = as_str(v, tipo_);
+        if (eng::files::is_plain_name(t)) tipo_ = t;
+        else eng::warnf("enemigo: tipo rechazado: '%s' no es un nombre de recurso", t.c_str());
+    }
     else if (clave == "materia") materia_ = as_str(v, materia_);
     else if (clave == "invulnerable") invulnerable = as_flag(v);
     else if (clave == "contacto") contacto = as_flag(v);

@@ -225,6 +225,20 @@ TEST_F(Base, CreacionDejaQueConfigPise) {
         ASSERT_TRUE(f) << t;
         EXPECT_EQ(f->tipo(), "esqueleto") << t;
     }
+    // A type handed in by name follows the same rule: a plain name is taken, anything else is
+    // refused and the enemy keeps its own.
+    struct CasoTipo {
+        Json tipo;
+        const char* queda;
+    };
+    const CasoTipo tipos[] = {{"esqueleto", "esqueleto"}, {"../../jugador", "muneco"}, {"/tmp/x", "muneco"},
+                              {"Esqueleto", "muneco"},   {"en_perro", "en_perro"},   {"", "muneco"},
+                              {7, "muneco"}};
+    for (const CasoTipo& k : tipos) {
+        Muneco* m = muneco({600, SUELO}, false, {{"tipo", k.tipo}});
+        ASSERT_TRUE(m) << k.tipo;
+        EXPECT_EQ(m->tipo(), k.queda) << k.tipo;
+    }
     Enemigo* c = crear("cadaver", {600, SUELO});
     EXPECT_EQ(c->color_sangre(), Enemigo::SANGRE_CADAVER);
     EXPECT_EQ(crear("luzmala", {600, 200})->materia(), "fuego");
