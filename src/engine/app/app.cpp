@@ -41,6 +41,8 @@ AppArgs parse_app_args(const std::vector<std::string>& argv) {
         const std::string& s = argv[i];
         if (s == "--headless") {
             a.headless = true;
+        } else if (s == "--draw-every-frame") {
+            a.draw_every_frame = true;
         } else if (s == "--fixed-fps" || s.rfind("--fixed-fps=", 0) == 0) {
             std::string v;
             if (s == "--fixed-fps") {
@@ -300,7 +302,12 @@ void App::frame() {
     for (int i = 0; i < steps; ++i) tree_->physics_step();
     tree_->process_frame(dt);
     for (auto& h : hooks_) h();
-    draw();
+    if (draw_requested_ || draws_every_frame()) {
+        draw();
+        drawn_frame_ = tree_->frame_count();
+        ++frames_drawn_;
+    }
+    draw_requested_ = false;
     tree_->end_frame();
 }
 

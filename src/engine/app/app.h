@@ -2,10 +2,16 @@
 // main loop that turns SDL events into input events and display notifications, runs the scene
 // tree frame by frame and draws it.
 //
-// Engine arguments are "--headless" and "--fixed-fps N" (or "--fixed-fps=N"); every other
-// argument belongs to the program. Under either engine argument the clock is virtual: each
-// frame lasts exactly 1/N s (60 when headless), there is no sleeping and one physics step runs
-// per frame at 60 fps, so runs are deterministic and as fast as the machine allows.
+// Engine arguments are "--headless", "--fixed-fps N" (or "--fixed-fps=N") and
+// "--draw-every-frame"; every other argument belongs to the program. Under either of the first
+// two the clock is virtual: each frame lasts exactly 1/N s (60 when headless), there is no
+// sleeping and one physics step runs per frame at 60 fps, so runs are deterministic and as fast
+// as the machine allows.
+//
+// Headless, a frame is drawn only when something will read its picture: whoever reads it (a
+// photo, a capture, a golden) asks for the drawing with request_draw() during that frame, before
+// its drawing. Drawing changes no game state, so the run is the same either way;
+// "--draw-every-frame" draws them all, which keeps the drawing code exercised in tests.
 #pragma once
 
 #include <functional>
@@ -27,6 +33,7 @@ class CanvasDrawer;
 struct AppArgs {
     bool headless = false;
     int fixed_fps = 0;                  // 0: real time
+    bool draw_every_frame = false;      // headless: draw frames nobody reads too
     std::vector<std::string> program;   // the program's own arguments, in order
     std::vector<std::string> errors;    // malformed engine arguments
 };
@@ -68,6 +75,17 @@ public:
     // The last drawn frame at logical size.
     Image capture() const;
 
+    // Asks for the drawing of the frame being run (headless runs draw only the frames asked
+    // for; a window shows every frame anyway). Call it before the frame's drawing: from input,
+    // a physics step or a per-frame update.
+    void request_draw() { draw_requested_ = true; }
+    // Whether every frame is drawn: with a window, or headless under "--draw-every-frame".
+    bool draws_every_frame() const { return !args_.headless || args_.draw_every_frame; }
+    // The tree's frame count at the last drawing (0 before the first).
+    uint64_t drawn_frame() const { return drawn_frame_; }
+    // Frames drawn so far.
+    uint64_t frames_drawn() const { return frames_drawn_; }
+
     // Called once per frame after the per-frame updates and before drawing (audio pumping,
     // services that follow the frame).
     void add_frame_hook(std::function<void()> fn) { hooks_.push_back(std::move(fn)); }
@@ -88,6 +106,9 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdl_ = false;
     uint64_t last_counter_ = 0;
+    bool draw_requested_ = false;
+    uint64_t drawn_frame_ = 0;
+    uint64_t frames_drawn_ = 0;
     std::vector<int64_t> fingers_;  // SDL finger id per index, -1 when free
 };
 

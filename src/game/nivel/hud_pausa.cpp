@@ -162,11 +162,10 @@ void Hud::_dibujar_pausa(Canvas& c) {
     Ui::filete(c, {cx, caja.pos.y + 54}, 96);
     for (int i = 0; i < static_cast<int>(OPCIONES_PAUSA.size()); ++i) {
         const float y = caja.pos.y + 66 + FILA * i;
-        pausa_.zonas[i] = zona_opcion(caja, i);
         const std::string etiqueta = (i == SALIR && pausa_.confirmar_t > 0) ? CONFIRMAR : OPCIONES_PAUSA[i];
         const bool elegida = i == pausa_.sel;
         if (elegida) {
-            c.rect(pausa_.zonas[i], Ui::ORO.with_alpha(0.13f));
+            c.rect(zona_opcion(caja, i), Ui::ORO.with_alpha(0.13f));
             const float fuera = std::fmod(reloj_, 0.7) < 0.35 ? 1 : 0;
             const float media = static_cast<float>(Ui::ancho(etiqueta, Ui::CUERPO) / 2 + 14) + fuera;
             Ui::rombo(c, {cx - media, y + 12}, 4, Ui::ORO_CLARO);

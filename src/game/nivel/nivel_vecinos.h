@@ -160,7 +160,9 @@ public:
     virtual void paso(double /*dt*/) {}
     // Physics step 6: requests the route screenshots that are due.
     virtual void capturas() {}
-    // Per-frame update, before `tic`: saves a pending screenshot.
+    // Per-frame update, before `tic`: saves a pending screenshot (the picture of the frame
+    // drawn before the step that asked for it), and asks for this frame's drawing when the next
+    // step may ask for one.
     virtual void guardar_captura() {}
     // A day without rooms in an automatic route run: true when it ended the run.
     virtual bool sin_niveles(int /*jornada*/, const std::string& /*niveles*/) { return false; }

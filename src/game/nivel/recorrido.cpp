@@ -243,9 +243,13 @@ std::optional<eng::Vec2> Recorrido::punto_medio(const Mapa& m) {
 
 // ------------------------------------------------------------------ screenshots
 
+std::string Recorrido::_clave(const std::string& etiqueta) const {
+    return eng::strf("j%02d_s%d_%s", G.jornada, G.sala, etiqueta.c_str());
+}
+
 void Recorrido::_pedir(const std::string& etiqueta) {
     if (!_pendiente.empty()) return;
-    const std::string clave = eng::strf("j%02d_s%d_%s", G.jornada, G.sala, etiqueta.c_str());
+    const std::string clave = _clave(etiqueta);
     if (!_claves.insert(clave).second) return;
     _tomadas.push_back(clave);
     _pendiente = clave;
@@ -267,13 +271,45 @@ void Recorrido::capturas() {
     }
 }
 
+bool Recorrido::_captura_cerca() const {
+    if (G.debug.capturas.empty() || _terminado) return false;
+    const Nivel* n = nivel();
+    const eng::SceneTree* t = tree();
+    if (!n || !t || !n->jugador || !n->mapa()) return false;
+    // The room and fight clocks grow by one step's delta at a time, which the time scale sets
+    // (it comes back to the run's speed after a slow motion).
+    const double escala = std::max({1.0, t->time_scale(), G.debug.velocidad});
+    const double pasos = FOTO_PASOS_ANTES * escala / eng::SceneTree::PHYSICS_HZ;
+    auto pronto = [&](double reloj, double hora) { return eng::time_reached(reloj + pasos, hora); };
+    // A story scene holds the room clock and gives the room back to play.
+    if (n->estado == "jugando" || n->estado == "cine") {
+        if (!_tomada("entrada") && pronto(n->t_sala(), FOTO_ENTRADA)) return true;
+        // Outside a route run the middle is a place, not a time: every frame until it is taken.
+        // In one, the jump to the middle comes first (until the run has moved on past it).
+        const bool mitad = !G.debug.auto_ || ((_mitad_hecha || _auto_paso == 0) && pronto(n->t_sala(), FOTO_MITAD));
+        if (mitad && !_tomada("mitad")) return true;
+    }
+    if (n->estado == "jefe") {
+        if (!_tomada("pelea") && pronto(n->t_jefe(), FOTO_PELEA)) return true;
+        if (!_tomada("pelea2") && pronto(n->t_jefe(), FOTO_PELEA2)) return true;
+    }
+    return false;
+}
+
 void Recorrido::guardar_captura() {
-    if (_pendiente.empty()) return;
+    if (!_pendiente.empty()) _guardar_pendiente();
+    if (_captura_cerca())
+        if (eng::App* app = eng::App::get()) app->request_draw();
+}
+
+void Recorrido::_guardar_pendiente() {
     const std::string clave = std::move(_pendiente);
     _pendiente.clear();
     const eng::App* app = eng::App::get();
     const eng::Image img = app ? app->capture() : eng::Image();
     if (img.empty()) return;
+    if (const eng::SceneTree* t = tree(); t && app->drawn_frame() + 1 != t->frame_count())
+        eng::warnf("captura %s: el cuadro anterior no se dibujó", clave.c_str());
 
     std::string carpeta = G.debug.capturas;
     while (carpeta.size() > 1 && carpeta.back() == '/') carpeta.pop_back();

@@ -42,6 +42,10 @@ public:
     static constexpr double FOTO_PELEA = 2.5;
     static constexpr double FOTO_PELEA2 = 8.0;
     static constexpr float FOTO_MITAD_CERCA = 24;     // px from the middle x outside a route run
+    // A screenshot saves the frame drawn before the step that asks for it, and a headless run
+    // draws only the frames something reads: a frame is drawn when a label comes due within
+    // this many steps of the clock (at the present time scale, or 1 if that is slower).
+    static constexpr int FOTO_PASOS_ANTES = 2;
 
     // ---- the fight bot ----
     static constexpr double BOT_VISTA = 260;          // px: farther targets are ignored
@@ -88,7 +92,13 @@ private:
     bool _saltar_a_emboscada();
     void _junto_a(const Golpeable& objetivo, float x_min, float x_max, std::optional<float> y);
     void _terminar(const std::string& linea);
+    std::string _clave(const std::string& etiqueta) const;
     void _pedir(const std::string& etiqueta);
+    bool _tomada(const std::string& etiqueta) const { return _claves.count(_clave(etiqueta)) > 0; }
+    // Whether the next physics step may ask for a screenshot: a superset of what capturas()
+    // then asks, from the clocks and the states as they are before this frame's drawing.
+    bool _captura_cerca() const;
+    void _guardar_pendiente();
     void _aplicar_bot();
 
     // route

@@ -366,8 +366,9 @@ void Main::_pulsar_pausa(bool pulsada) {
 // ------------------------------------------------------------------ screenshots
 
 void Main::_cuenta_foto() {
-    if (foto_.empty()) return;
-    if (++cuadros_ == foto_cuadros_) call_deferred([this] { _guardar_foto(); });  // after the drawing
+    if (foto_.empty() || ++cuadros_ != foto_cuadros_) return;
+    if (eng::App* app = eng::App::get()) app->request_draw();
+    call_deferred([this] { _guardar_foto(); });  // after the drawing
 }
 
 void Main::_guardar_foto() {
@@ -375,6 +376,7 @@ void Main::_guardar_foto() {
     int error = 0;
     eng::App* app = eng::App::get();
     eng::Image img = app ? app->capture() : eng::Image();
+    if (app && app->drawn_frame() != tree()->frame_count()) eng::warnf("--foto: este cuadro no se dibujó");
     const std::string dir = eng::files::dirname(foto_);
     errno = 0;
     if (img.empty()) error = ENODATA;
@@ -398,9 +400,11 @@ void Main::capturar(const std::string& momento) {
     std::string base = carpeta;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     const std::string archivo = eng::strf("%s/pantalla_%02d_%s.png", base.c_str(), ++capturas_, momento.c_str());
+    if (eng::App* app = eng::App::get()) app->request_draw();
     call_deferred([base, archivo] {
         eng::App* app = eng::App::get();
         if (!app || !eng::files::mkdirs(base)) return;
+        if (app->drawn_frame() != app->tree().frame_count()) eng::warnf("captura %s: el cuadro no se dibujó", archivo.c_str());
         eng::Image img = app->capture();
         if (!img.empty()) img.save_png(archivo);
     });

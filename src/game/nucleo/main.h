@@ -55,6 +55,8 @@ public:
     // ---- window, focus, progress, screenshots ----
     void pantalla_completa(bool activa, bool guardar = true);
     void marcar_avance(const std::string& clave, bool valor = true);
+    // With a capture folder, saves this frame's picture once it is drawn; called before the
+    // frame's drawing (from an update or a step), which it asks for.
     void capturar(const std::string& momento);
     void resincronizar_vista();
     void fuera_de_foco(bool fuera);

@@ -120,6 +120,11 @@ int Titulo::_jornadas() const { return std::clamp(G.superadas + 1, 1, JORNADA_MA
 void Titulo::_process(double delta) {
     _t += delta;
     _colocar_logo();
+    _atender(delta);
+    _zonas = _trazado();
+}
+
+void Titulo::_atender(double delta) {
     if (_saliendo) return;
     if (_auto) {
         if (_t > ESPERA_AUTO) _nueva();

@@ -5,8 +5,9 @@
 // confirmation and the controls panel are states of this screen, not screens of their own.
 //
 // It takes no screen data and leaves only through G.ir() (or the root node's continuar_jornada).
-// It draws everything itself every frame and lays down its touch zones while it draws; its only
-// children are the three clipped bands of the logo.
+// It draws everything itself every frame; its touch zones are laid down after each update from
+// the same layout of the rows the drawing uses (drawing changes nothing: a headless run draws
+// only the frames something reads). Its only children are the three clipped bands of the logo.
 //
 // The automatic player reads _t, _saliendo, _sel, _opciones and _estado() by name.
 #pragma once
@@ -94,7 +95,7 @@ public:
     int _sel = 0;
     std::vector<Opcion> _opciones;
     std::vector<FilaAjuste> _ajustes;
-    std::vector<Zona> _zonas;
+    std::vector<Zona> _zonas;  // the rows as laid out after the last update
     double _t = 0.0;
     bool _auto = false;
     bool _saliendo = false;
@@ -123,6 +124,8 @@ private:
         double x, y, fase, vel;
     };
 
+    // The update's reading of the cursor, the taps and the actions.
+    void _atender(double delta);
     void _armar_menu();
     int _filas() const;
     bool _fila_activa(int i) const;
@@ -140,6 +143,11 @@ private:
 
     // drawing (titulo_dibujo.cpp)
     eng::Vec2 _base() const;  // top-left of the 640 x 360 base frame in the visible area
+    eng::Vec2 _origen_caja() const;      // top-left of the confirmation and settings boxes
+    eng::Rect2 _marco_jornadas() const;  // the day chooser's frame
+    // The rows of the present state, in order, where they are shown now (none before the menu
+    // shows, nor in the controls panel).
+    std::vector<Zona> _trazado() const;
     void _dibujar_fondo(eng::Canvas& c);
     void _dibujar_noche(eng::Canvas& c, double vw, double vh);
     void _dibujar_luciernagas(eng::Canvas& c, double vw, double vh);
@@ -149,7 +157,7 @@ private:
     void _dibujar_ajustes(eng::Canvas& c);
     void _dibujar_jornadas(eng::Canvas& c);
     void _dibujar_pie(eng::Canvas& c);
-    void _fila(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool sel, bool activa, int i);
+    void _fila(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool sel, bool activa);
 
     std::string estado_ = "menu";
     Ui::Toques toques_;

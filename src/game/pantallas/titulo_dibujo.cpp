@@ -1,5 +1,6 @@
 // The title screen's drawing: the night backdrop (or the illustration), the fireflies, the
-// logo, the boxes of each state and the footer. Every drawing lays down the touch zones anew.
+// logo, the boxes of each state and the footer; and the rows' layout, which the drawing and the
+// touch zones share.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -172,10 +173,55 @@ double Titulo::paso_jornadas() const {
     return std::clamp(std::floor((G.vh() - m.arriba - m.abajo - 62) / filas), 22.0, 30.0);
 }
 
+Vec2 Titulo::_origen_caja() const {
+    return {f(std::round(G.vw() / 2 - ANCHO_CAJA / 2)), f(_base().y + Y_CAJA)};
+}
+
+Rect2 Titulo::_marco_jornadas() const {
+    const Margenes m = G.seguro();
+    const double vw = G.vw(), vh = G.vh();
+    const double ancho = std::min(vw - 2 * std::max(m.izq, m.der) - 12, ANCHO_MAX_JORNADAS);
+    const double alto = 62 + (_jornadas() + 1) * paso_jornadas();
+    const double x = std::round(vw / 2 - ancho / 2);
+    const double y = std::round(m.arriba + (vh - m.arriba - m.abajo - alto) / 2);
+    return {f(x), f(y), f(ancho), f(alto)};
+}
+
+std::vector<Titulo::Zona> Titulo::_trazado() const {
+    std::vector<Zona> filas;
+    if (estado_ == "menu") {
+        if (_t <= ESPERA_MENU) return filas;
+        const MedidasMenu m = _medidas_menu();
+        for (size_t i = 0; i < _opciones.size(); ++i)
+            filas.push_back({{m.panel.pos.x + 3, f(m.y_filas + i * m.paso), m.panel.size.x - 6, f(m.paso)},
+                             static_cast<int>(i), std::nullopt});
+    } else if (estado_ == "confirmar") {
+        const Vec2 o = _origen_caja();
+        for (int i = 0; i < 2; ++i)
+            filas.push_back({{o.x + 3, f(o.y + 58 + i * PASO_CONFIRMAR), f(ANCHO_CAJA - 6), f(PASO_CONFIRMAR)}, i,
+                             std::nullopt});
+    } else if (estado_ == "ajustes") {
+        const Vec2 o = _origen_caja();
+        const int n = static_cast<int>(_ajustes.size());
+        for (int i = 0; i <= n; ++i) {
+            Zona z{{o.x + 3, f(o.y + 8 + i * PASO_AJUSTE), f(ANCHO_CAJA - 6), f(PASO_AJUSTE)}, i, std::nullopt};
+            if (i < n && _ajustes[i].tipo == "barra")
+                z.barra = Ui::caja_deslizador({f(o.x + ANCHO_CAJA - 18 - 118), z.rect.pos.y + 8});
+            filas.push_back(z);
+        }
+    } else if (estado_ == "continuar") {
+        const Rect2 marco = _marco_jornadas();
+        const double paso = paso_jornadas();
+        for (int i = 0; i <= _jornadas(); ++i)
+            filas.push_back({{marco.pos.x + 3, f(marco.pos.y + 46 + i * paso), marco.size.x - 6, f(paso)}, i,
+                             std::nullopt});
+    }
+    return filas;
+}
+
 // ------------------------------------------------------------------ drawing
 
 void Titulo::_draw(eng::Canvas& c) {
-    _zonas.clear();
     _dibujar_fondo(c);
     if (estado_ == "menu") {
         _dibujar_cabecera(c);
@@ -284,7 +330,7 @@ void Titulo::_dibujar_cabecera(eng::Canvas& c) {
         Ui::filete(c, {f(std::round(punto.x + lado * (media + 26))), f(y + 11)}, 18, Ui::ORO.with_alpha(sub));
 }
 
-void Titulo::_fila(eng::Canvas& c, Rect2 r, const std::string& txt, bool sel, bool activa, int i) {
+void Titulo::_fila(eng::Canvas& c, Rect2 r, const std::string& txt, bool sel, bool activa) {
     const Color color = !activa ? Ui::TINTA_APAGADA : sel ? Ui::ORO_CLARO : Ui::TINTA;
     if (sel) {
         c.rect(r, RESALTE);
@@ -297,91 +343,77 @@ void Titulo::_fila(eng::Canvas& c, Rect2 r, const std::string& txt, bool sel, bo
     }
     Ui::texto(c, {f(std::round(r.pos.x + r.size.x / 2)), y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, txt, color,
               Ui::CUERPO, Ui::CENTRO);
-    _zonas.push_back({r, i, std::nullopt});
 }
 
 void Titulo::_dibujar_menu(eng::Canvas& c) {
-    if (_t <= ESPERA_MENU) return;
-    const MedidasMenu m = _medidas_menu();
-    Ui::marco(c, m.panel);
-    for (size_t i = 0; i < _opciones.size(); ++i) {
-        const Rect2 fila{m.panel.pos.x + 3, f(m.y_filas + i * m.paso), m.panel.size.x - 6, f(m.paso)};
-        _fila(c, fila, _opciones[i].txt, static_cast<int>(i) == _sel, _opciones[i].activa, static_cast<int>(i));
-    }
+    const std::vector<Zona> filas = _trazado();
+    if (filas.empty()) return;
+    Ui::marco(c, _medidas_menu().panel);
+    for (const Zona& z : filas) _fila(c, z.rect, _opciones[z.i].txt, z.i == _sel, _opciones[z.i].activa);
 }
 
 void Titulo::_dibujar_confirmar(eng::Canvas& c) {
-    const double x = std::round(G.vw() / 2 - ANCHO_CAJA / 2);
-    const double y = _base().y + Y_CAJA;
-    const Rect2 caja{f(x), f(y), f(ANCHO_CAJA), f(58 + 2 * PASO_CONFIRMAR + 10)};
-    Ui::marco(c, caja);
+    const Vec2 o = _origen_caja();
+    Ui::marco(c, {o.x, o.y, f(ANCHO_CAJA), f(58 + 2 * PASO_CONFIRMAR + 10)});
     const float cx = f(std::round(G.vw() / 2));
-    Ui::texto(c, {cx, f(y + 8)}, "¿Empezar de nuevo?", Ui::ORO_CLARO, Ui::CUERPO, Ui::CENTRO);
-    Ui::texto(c, {cx, f(y + 36)}, "Se borra el camino andado.", Ui::TINTA_TENUE, Ui::TAM, Ui::CENTRO);
-    const char* filas[] = {"Sí, empezar", "No, volver"};
-    for (int i = 0; i < 2; ++i) {
-        const Rect2 r{f(x + 3), f(y + 58 + i * PASO_CONFIRMAR), f(ANCHO_CAJA - 6), f(PASO_CONFIRMAR)};
-        _fila(c, r, filas[i], i == _sel, true, i);
-    }
+    Ui::texto(c, {cx, o.y + 8}, "¿Empezar de nuevo?", Ui::ORO_CLARO, Ui::CUERPO, Ui::CENTRO);
+    Ui::texto(c, {cx, o.y + 36}, "Se borra el camino andado.", Ui::TINTA_TENUE, Ui::TAM, Ui::CENTRO);
+    const char* textos[] = {"Sí, empezar", "No, volver"};
+    for (const Zona& z : _trazado()) _fila(c, z.rect, textos[z.i], z.i == _sel, true);
 }
 
 void Titulo::_dibujar_ajustes(eng::Canvas& c) {
-    const double x = std::round(G.vw() / 2 - ANCHO_CAJA / 2);
-    const double y = _base().y + Y_CAJA;
+    const Vec2 o = _origen_caja();
     const int n = static_cast<int>(_ajustes.size());
-    Ui::marco(c, {f(x), f(y), f(ANCHO_CAJA), f((n + 1) * PASO_AJUSTE + 16)});
-    for (int i = 0; i < n; ++i) {
-        const FilaAjuste& a = _ajustes[i];
-        const bool sel = i == _sel;
-        const Rect2 r{f(x + 3), f(y + 8 + i * PASO_AJUSTE), f(ANCHO_CAJA - 6), f(PASO_AJUSTE)};
+    Ui::marco(c, {o.x, o.y, f(ANCHO_CAJA), f((n + 1) * PASO_AJUSTE + 16)});
+    for (const Zona& z : _trazado()) {
+        const Rect2& r = z.rect;
+        const bool sel = z.i == _sel;
+        if (z.i == n) {
+            _fila(c, r, "Volver", sel, true);
+            continue;
+        }
+        const FilaAjuste& a = _ajustes[z.i];
         if (sel) c.rect(r, RESALTE);
-        Ui::texto(c, {f(x + 18), y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, a.txt, sel ? Ui::ORO_CLARO : Ui::TINTA,
+        Ui::texto(c, {o.x + 18, y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, a.txt, sel ? Ui::ORO_CLARO : Ui::TINTA,
                   Ui::CUERPO);
-        Zona z{r, i, std::nullopt};
-        const double der = x + ANCHO_CAJA - 18;
-        if (a.tipo == "barra") {
+        if (z.barra) {
             const double v = a.id == "musica" ? G.ajustes.musica
                              : a.id == "sfx"  ? G.ajustes.sfx
                                               : G.ajustes.opacidad_tactil;
-            z.barra = Ui::deslizador(c, {f(der - 118), f(r.pos.y + 8)}, v, sel);
+            Ui::deslizador(c, z.barra->pos, v, sel);
         } else {
-            Ui::texto(c, {f(der), y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, G.ajustes.vibrar ? "sí" : "no",
-                      sel ? Ui::ORO_CLARO : Ui::TINTA, Ui::CUERPO, Ui::DER);
+            Ui::texto(c, {f(o.x + ANCHO_CAJA - 18), y_texto(r.pos.y, r.size.y, Ui::CUERPO)},
+                      G.ajustes.vibrar ? "sí" : "no", sel ? Ui::ORO_CLARO : Ui::TINTA, Ui::CUERPO, Ui::DER);
         }
-        _zonas.push_back(z);
     }
-    const Rect2 volver{f(x + 3), f(y + 8 + n * PASO_AJUSTE), f(ANCHO_CAJA - 6), f(PASO_AJUSTE)};
-    _fila(c, volver, "Volver", _sel == n, true, n);
 }
 
 void Titulo::_dibujar_jornadas(eng::Canvas& c) {
-    const Margenes m = G.seguro();
-    const double vw = G.vw(), vh = G.vh();
     const int n = _jornadas();
-    const double paso = paso_jornadas();
-    const double ancho = std::min(vw - 2 * std::max(m.izq, m.der) - 12, ANCHO_MAX_JORNADAS);
-    const double alto = 62 + (n + 1) * paso;
-    const double x = std::round(vw / 2 - ancho / 2);
-    const double y = std::round(m.arriba + (vh - m.arriba - m.abajo - alto) / 2);
-    Ui::marco(c, {f(x), f(y), f(ancho), f(alto)});
-    const float cx = f(std::round(vw / 2));
-    Ui::texto(c, {cx, f(y + 8)}, "Elige la jornada", Ui::ORO_CLARO, Ui::CUERPO, Ui::CENTRO);
-    Ui::filete(c, {cx, f(y + 38)}, 120);
-    for (int i = 0; i < n; ++i) {
-        const eng::Json txt = G.jornada_txt(i + 1);
-        const bool sel = i == _sel;
-        const Rect2 r{f(x + 3), f(y + 46 + i * paso), f(ancho - 6), f(paso)};
+    const Rect2 marco = _marco_jornadas();
+    const float x = marco.pos.x, y = marco.pos.y, ancho = marco.size.x;
+    Ui::marco(c, marco);
+    const float cx = f(std::round(G.vw() / 2));
+    Ui::texto(c, {cx, y + 8}, "Elige la jornada", Ui::ORO_CLARO, Ui::CUERPO, Ui::CENTRO);
+    Ui::filete(c, {cx, y + 38}, 120);
+    for (const Zona& z : _trazado()) {
+        const Rect2& r = z.rect;
+        const bool sel = z.i == _sel;
+        if (z.i == n) {
+            _fila(c, r, "Volver", sel, true);
+            continue;
+        }
+        const eng::Json txt = G.jornada_txt(z.i + 1);
         if (sel) c.rect(r, RESALTE);
-        const std::string titulo = Ui::romano(i + 1) + ". " + eng::jsonu::str(txt, "titulo", "");
-        Ui::texto(c, {f(x + 16), y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, titulo, sel ? Ui::ORO_CLARO : Ui::TINTA,
+        const std::string titulo = Ui::romano(z.i + 1) + ". " + eng::jsonu::str(txt, "titulo", "");
+        Ui::texto(c, {x + 16, y_texto(r.pos.y, r.size.y, Ui::CUERPO)}, titulo, sel ? Ui::ORO_CLARO : Ui::TINTA,
                   Ui::CUERPO);
-        const bool ganada = i < G.superadas;
+        const bool ganada = z.i < G.superadas;
         const std::string verso = ganada ? "\"" + eng::jsonu::str(txt, "verso", "") + "\"" : "verso por recuperar";
-        Ui::texto(c, {f(x + ancho - 16), y_texto(r.pos.y, r.size.y, Ui::TAM)}, verso,
+        Ui::texto(c, {x + ancho - 16, y_texto(r.pos.y, r.size.y, Ui::TAM)}, verso,
                   ganada ? Ui::TINTA_TENUE : Ui::TINTA_APAGADA, Ui::TAM, Ui::DER);
-        _zonas.push_back({r, i, std::nullopt});
     }
-    _fila(c, {f(x + 3), f(y + 46 + n * paso), f(ancho - 6), f(paso)}, "Volver", _sel == n, true, n);
 }
 
 void Titulo::_dibujar_pie(eng::Canvas& c) {

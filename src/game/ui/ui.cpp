@@ -127,6 +127,10 @@ void indicador(Canvas& c, Vec2 p, Color color, int tam) {
     triangulo(x, y, color);
 }
 
+Rect2 caja_deslizador(Vec2 p) {
+    return {redondo(p.x), redondo(p.y), static_cast<float>(CELDA_PASO * (CELDAS - 1) + CELDA_W), CELDA_H};
+}
+
 Rect2 deslizador(Canvas& c, Vec2 p, double valor, bool activo) {
     const float x = redondo(p.x), y = redondo(p.y);
     const int n = std::clamp(static_cast<int>(eng::round_half_away(valor * CELDAS)), 0, CELDAS);
@@ -137,7 +141,7 @@ Rect2 deslizador(Canvas& c, Vec2 p, double valor, bool activo) {
         c.rect(encogido(celda, 1), lleno ? (activo ? ORO_CLARO : ORO) : HUECO);
         if (lleno) c.rect({celda.pos.x + 1, celda.bottom() - 3, CELDA_W - 2, 2}, ORO_OSCURO);
     }
-    return {x, y, static_cast<float>(CELDA_PASO * (CELDAS - 1) + CELDA_W), CELDA_H};
+    return caja_deslizador(p);
 }
 
 void degradado(Canvas& c, Rect2 r, const std::vector<Color>& colores, int bandas) {

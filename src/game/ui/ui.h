@@ -114,6 +114,8 @@ void filete(eng::Canvas& c, eng::Vec2 centro, double media, eng::Color color = O
 void indicador(eng::Canvas& c, eng::Vec2 p, eng::Color color = ORO_CLARO, int tam = 4);
 // Ten cells for a value 0..1; returns the 118 x 14 rect it covers (the touch area).
 eng::Rect2 deslizador(eng::Canvas& c, eng::Vec2 p, double valor, bool activo);
+// The rect the ten cells drawn at p cover, without drawing them.
+eng::Rect2 caja_deslizador(eng::Vec2 p);
 
 // ---- gradients, vignettes, veils, pictures ----
 void degradado(eng::Canvas& c, eng::Rect2 r, const std::vector<eng::Color>& colores, int bandas = 24);

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/app/app.h"
 #include "engine/input/input.h"
 #include "engine/core/node2d.h"
@@ -20,6 +22,7 @@ TEST(AppArgs, EngineArgumentsAreToldApartFromTheProgramsOwn) {
         int fps;
         std::vector<std::string> program;
         size_t errors;
+        bool every_frame = false;
     };
     const Case cases[] = {
         {{}, false, 0, {}, 0},
@@ -33,11 +36,14 @@ TEST(AppArgs, EngineArgumentsAreToldApartFromTheProgramsOwn) {
         {{"--fixed-fps", "--jornada=2"}, false, 0, {"--jornada=2"}, 1},  // not eaten as the value
         {{"--fixed-fps=-5", "--tactil"}, false, 0, {"--tactil"}, 1},
         {{"--headlessx"}, false, 0, {"--headlessx"}, 0},      // not ours: the program's
+        {{"--headless", "--draw-every-frame", "--auto"}, true, 0, {"--auto"}, 0, true},
+        {{"--draw-every-frame=1"}, false, 0, {"--draw-every-frame=1"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.argv));
         AppArgs a = parse_app_args(c.argv);
         EXPECT_EQ(a.headless, c.headless);
+        EXPECT_EQ(a.draw_every_frame, c.every_frame);
         EXPECT_EQ(a.fixed_fps, c.fps);
         EXPECT_EQ(a.program, c.program);
         EXPECT_EQ(a.errors.size(), c.errors);
@@ -63,7 +69,8 @@ public:
 };
 
 uint64_t run_and_hash(int frames, uint64_t* ms_out) {
-    App app(parse_app_args({"--headless"}));
+    // This scene draws with its generator: every frame must be drawn for the picture to repeat.
+    App app(parse_app_args({"--headless", "--draw-every-frame"}));
     EXPECT_TRUE(app.init(AppConfig{}));
     auto* b = app.tree().root()->make_child<Busy>();
     b->create_tween()->tween_property(&b->position, Vec2{100, 50}, 0.5);
@@ -87,6 +94,75 @@ TEST(AppHeadless, TwoRunsDrawTheSameFramesOnTheVirtualClock) {
     // 45 frames of exactly 1/60 s, whatever the machine's speed.
     EXPECT_EQ(ms1, 750u);
     EXPECT_EQ(ms2, 750u);
+}
+
+namespace {
+
+// Walks right with the physics step and draws a square where it is; counts its drawings. Its
+// update asks for the drawing of the frames listed, and of those listed late only after the
+// frame's drawing (from a deferred call).
+class Walker : public Node2D {
+public:
+    std::vector<uint64_t> ask, ask_late;
+    int draws = 0;
+    void _physics_process(double dt) override { position.x += static_cast<float>(dt * 120.0); }
+    void _process(double) override {
+        const uint64_t f = tree()->frame_count();
+        if (std::count(ask.begin(), ask.end(), f)) App::get()->request_draw();
+        if (std::count(ask_late.begin(), ask_late.end(), f)) call_deferred([] { App::get()->request_draw(); });
+    }
+    void _draw(Canvas& c) override {
+        ++draws;
+        c.rect({0, 100, 8, 8}, WHITE);
+    }
+};
+
+struct WalkerRun {
+    int draws = 0;
+    uint64_t drawn_frame = 0, frames_drawn = 0;
+    Image picture;
+};
+
+WalkerRun run_walker(const std::vector<std::string>& argv, std::vector<uint64_t> ask, std::vector<uint64_t> late) {
+    App app(parse_app_args(argv));
+    EXPECT_TRUE(app.init(AppConfig{}));
+    auto* w = app.tree().root()->make_child<Walker>();
+    w->ask = std::move(ask);
+    w->ask_late = std::move(late);
+    for (int i = 0; i < 30; ++i) app.frame();
+    return {w->draws, app.drawn_frame(), app.frames_drawn(), app.capture()};
+}
+
+}  // namespace
+
+TEST(AppHeadless, DrawsOnlyTheFramesAskedFor) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+        std::vector<uint64_t> ask, late;
+        int draws;
+        uint64_t last;
+    };
+    const Case cases[] = {
+        {"nothing reads", {"--headless"}, {}, {}, 0, 0},
+        {"two frames read", {"--headless"}, {7, 30}, {}, 2, 30},
+        {"the same frame asked twice", {"--headless"}, {12, 12}, {}, 1, 12},
+        {"asked after its drawing: the next one", {"--headless"}, {}, {20}, 1, 21},
+        {"every frame", {"--headless", "--draw-every-frame"}, {}, {}, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WalkerRun r = run_walker(c.argv, c.ask, c.late);
+        EXPECT_EQ(r.draws, c.draws);
+        EXPECT_EQ(r.frames_drawn, static_cast<uint64_t>(c.draws));
+        EXPECT_EQ(r.drawn_frame, c.last);
+    }
+    // What a frame shows does not depend on the frames drawn before it.
+    const WalkerRun asked = run_walker({"--headless"}, {30}, {});
+    const WalkerRun all = run_walker({"--headless", "--draw-every-frame"}, {}, {});
+    ASSERT_FALSE(asked.picture.empty());
+    EXPECT_EQ(asked.picture.get_pixel(4 + 60, 104), WHITE) << "the walker after 30 steps of 2 px";
+    EXPECT_TRUE(std::equal(asked.picture.data(), asked.picture.data() + 640 * 360 * 4, all.picture.data()));
 }
 
 namespace {
