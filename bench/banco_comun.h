@@ -1,4 +1,5 @@
-// The start-up the level benchmarks share: a headless App, the game's services started over the
+// The start-up the level benchmarks share: a headless App that draws every frame (as a window
+// shows them), the game's services started over the
 // real resources, then a temporary resource tree that holds only the level file of the room under
 // test (and, when the room needs them, a link to the game's own pictures), the effects service on
 // the tree's root and the level of that day. Each bench writes its own room and measures its own
@@ -34,7 +35,7 @@ public:
     // listo() is false: the bench returns at once.
     Banco(benchmark::State& state, const std::string& nombre, int jornada, const std::string& sala,
           bool con_arte = false)
-        : app_(eng::parse_app_args({"--headless"})) {
+        : app_(eng::parse_app_args({"--headless", "--draw-every-frame"})) {
         if (!app_.init(eng::AppConfig{})) {
             state.SkipWithError("no renderer");
             return;
