@@ -6,8 +6,8 @@ import math
 
 import numpy as np
 
-from figuras import Figura, caballo, candil, cuatro_suelto, persona
-from lienzo import (H, W, P, Lienzo, col, cono, crecer, cresta, curva, degradado, elip, estrellas, forma,
+from figuras import Figura, caballo, candil, cuatro_suelto, mujer_de_blanco, persona
+from lienzo import (H, W, P, Lienzo, col, cono, crecer, cresta, curva, degradado, distancia, elip, estrellas, forma,
                     filas_bajo, halo, lluvia, luna, luz, mezcla, mover, nubes, poli, rect, ruido, sombrear,
                     UMBRAL,
                     suave, trazo, _XS, _YS)
@@ -103,6 +103,28 @@ def arbol_seco(lz, rng, x, suelo, alto, c, ancho=3):
                 rama(q, ang + sg * rng.uniform(0.3, 0.8), largo * rng.uniform(0.55, 0.75), max(1, grosor - 1))
     rama((x, suelo), math.pi / 2 + rng.uniform(-0.1, 0.1), alto * 0.42, ancho + 1)
     lz.pintar(m, c)
+    return m
+
+
+def sauce(lz, rng, x, suelo, alto, c, c_luz=None):
+    """A weeping willow: a leaning trunk, a lumpy crown and curtains of strands hanging almost to
+    the ground."""
+    copa = (x + rng.uniform(-6, 6), suelo - alto)
+    m = cono([(x, suelo), (x, suelo - alto * 0.5), copa], [alto * 0.1, alto * 0.08, alto * 0.05])
+    for _ in range(6):
+        m |= elip(copa[0] + rng.uniform(-0.3, 0.3) * alto, copa[1] + rng.uniform(-0.08, 0.06) * alto,
+                  alto * rng.uniform(0.16, 0.26), alto * rng.uniform(0.1, 0.15))
+    hebras = []
+    for j in range(70):
+        u = rng.uniform(-1, 1)
+        x0 = copa[0] + u * alto * 0.5
+        y0 = copa[1] - alto * 0.05 + alto * 0.12 * abs(u)
+        largo = alto * rng.uniform(0.5, 0.95) * (1 - 0.35 * abs(u))
+        hebras.append([(x0, y0), (x0 + u * 3, y0 + largo * 0.5), (x0 + u * 6, y0 + largo)])
+    m |= forma(lambda d: [d.line(t, fill=255, width=1) for t in hebras])
+    lz.pintar(m, c)
+    if c_luz is not None:
+        lz.pintar(m & ~mover(m, 0, 1) & (_YS < copa[1]), c_luz)
     return m
 
 
@@ -837,28 +859,27 @@ def titulo(rng):
     lz = Lienzo()
     noche_de_llano(lz, rng, 262, "05061a", "141a3c", "3a3a62", 180)
     luna(lz, 560, 78, 20, "ece6d0", halo_c="343a70", rng=rng)
-    nubes(lz, rng, 90, 150, "1a1e42", 0.35, 60.0, luz_c="4a4e80")
     lejos = filas_bajo(cresta(rng, 256, 3))
     lz.pintar(lejos, "1a1a34")
     # the hato far off at the right, its window lit
-    lz.pintar(rect(470, 238, 40, 18), "14142a")
-    lz.pintar(poli([(464, 240), (490, 226), (516, 240)]), "101024")
-    lz.pintar(rect(478, 244, 5, 5), "f8c060")
-    halo(lz, 480, 246, 16, "c08040", 0.4, 3)
-    for x, a in ((430, 50), (540, 70), (580, 58), (622, 76)):
+    lz.pintar(rect(560, 238, 40, 18), "14142a")
+    lz.pintar(poli([(554, 240), (580, 226), (606, 240)]), "101024")
+    lz.pintar(rect(568, 244, 5, 5), "f8c060")
+    halo(lz, 570, 246, 16, "c08040", 0.4, 3)
+    for x, a in ((476, 50), (528, 70), (616, 58), (636, 76)):
         palma(lz, rng, x, 258, a, "0a0a18", "24264a")
     # the rider on the horizon
     j = Figura()
-    caballo(j, 176, 256, 20, mira=1, color="06060c", crin="06060c", casco="06060c")
-    j.parte(cono([(174, 240), (176, 228)], [5, 4]), "06060c")
-    j.parte(elip(176, 226, 2, 2), "06060c")
-    j.parte(elip(176, 224, 5, 1), "06060c")
+    caballo(j, 500, 256, 20, mira=-1, color="06060c", crin="06060c", casco="06060c")
+    j.parte(cono([(502, 240), (500, 228)], [5, 4]), "06060c")
+    j.parte(elip(500, 226, 2, 2), "06060c")
+    j.parte(elip(500, 224, 5, 1), "06060c")
     j.pintar(lz, contorno=None, filo=False)
-    lz.pixel(177, 226, "ff3a1e")
-    lz.pixel(179, 226, "ff3a1e")
+    lz.pixel(498, 226, "ff3a1e")
+    lz.pixel(500, 226, "ff3a1e")
     suelo = filas_bajo(cresta(rng, 262, 2))
     degradado(lz, [(0, "1c1c34"), (1, "08080e")], 258, 360, m=suelo)
-    cerca(lz, 300, 640, 272, "0a0a14", 28, 14)
+    cerca(lz, 250, 640, 272, "0a0a14", 28, 14)
     pasto(lz, rng, 0, 640, 266, 360, "06060c", 300)
     # Evaristeo on the rise at the left
     loma = filas_bajo(np.where(_XS[0] < 200, 300 - 30 * np.cos(np.clip((_XS[0] - 90) / 120.0, -1.5, 1.5)) , 400))
@@ -1040,26 +1061,16 @@ def leyenda_05(rng):
     orilla = filas_bajo(cresta(rng, 206, 6))
     lz.pintar(orilla, "0a1024")
     for k in range(5):
-        x = 40 + k * 140 + rng.uniform(-20, 20)
-        sauce = cono([(x, 210), (x + 2, 150)], [8, 5])
-        for j in range(14):
-            a = rng.uniform(-1.3, 1.3)
-            q = (x + math.sin(a) * rng.uniform(10, 40), 150 - math.cos(a) * rng.uniform(6, 20))
-            sauce |= trazo([(x, 148), q, (q[0] + rng.uniform(-4, 4), q[1] + rng.uniform(30, 60))], 2)
-        lz.pintar(sauce, "080c1c")
+        sauce(lz, rng, 40 + k * 140 + rng.uniform(-20, 20), 212, rng.uniform(60, 80), "080c1c", "1e2a4e")
     rio = _YS >= 214
     agua(lz, rng, rio, "101c3c", "3a5080", 160)
     for y in range(216, 360, 5):
         lz.pintar(rect(300 + rng.uniform(-8, 8), y, rng.uniform(8, 22), 1), "b0bce0")
+    halo(lz, 290, 270, 90, "4a5a98", 0.4, 3)
     f = Figura()
-    f.parte(suave([(272, 214), (300, 212), (314, 260), (326, 330), (300, 342), (262, 340), (252, 300)]), P("q"))
-    f.parte(elip(290, 204, 12, 13), P("Q"))
-    f.parte(suave([(276, 196), (290, 188), (306, 196), (314, 240), (306, 272), (296, 236), (284, 240), (272, 270), (268, 236)]), "0c0e1e")
-    f.parte(cono([(296, 226), (292, 212)], [8, 7]), P("q"), linea=True)
-    f.parte(cono([(282, 226), (286, 212)], [8, 7]), P("q"), linea=True)
-    f.parte(elip(290, 208, 9, 6), P("Q"))
-    f.pintar(lz, luz=(0.2, -1), luz_c="b8c8f0", amb=0.8, calor=0.5)
-    halo(lz, 290, 270, 70, "5a70a8", 0.35, 3)
+    mujer_de_blanco(f, 290, 336, 128, "cara", vuelo=10)
+    f.pintar(lz, luz=(0.2, -1), luz_c="b8c8f0", amb=0.85, calor=0.5)
+    lz.tramado(elip(290, 336, 70, 18), "2a3a6a", np.clip(1 - distancia(290, 336, 70, 18), 0, 1) * 0.9)
     for k in range(6):
         lz.pixel(286 + rng.uniform(-4, 8), 218 + k * 3, "c8e0ff")
     return lz
@@ -1080,7 +1091,7 @@ def leyenda_06(rng):
         lz.pintar(rect(0, y, 640, 4), "1a0e0c")
     t = Figura()
     s = 1.9
-    cuerpo = suave([(370, 196), (430, 184), (520, 190), (560, 206), (556, 250), (520, 268), (420, 270), (372, 252)])
+    cuerpo = suave([(370, 196), (400, 168), (440, 176), (520, 188), (560, 206), (556, 250), (520, 268), (430, 276), (390, 278), (372, 252)])
     for lx in (392, 420, 520, 546):
         t.parte(cono([(lx, 250), (lx + 2, 290), (lx, 318)], [18, 12, 10]), "141014")
     t.parte(cuerpo, "1a161a")
@@ -1114,14 +1125,10 @@ def leyenda_07(rng):
     cr = cruz(lz, 380, 300, 46, "5a4a3a")
     cr.pintar(lz, luz=(0.6, -0.8), luz_c="d8d0e0", amb=0.7)
     f = Figura()
-    f.parte(suave([(226, 252), (254, 252), (270, 320), (280, 356), (200, 356), (212, 320)]), P("q"))
-    f.parte(elip(240, 240, 11, 13), P("Q"))
-    f.parte(suave([(226, 232), (240, 222), (254, 232), (262, 300), (250, 330), (244, 280), (236, 280), (230, 330), (218, 300)]), "0c0a10")
-    f.parte(cono([(230, 262), (218, 300)], [7, 5]), P("q"), linea=True)
-    f.parte(cono([(252, 262), (262, 300)], [7, 5]), P("q"), linea=True)
+    cara = mujer_de_blanco(f, 240, 350, 150, "abajo", vuelo=4)
     f.pintar(lz, luz=(0.6, -0.8), luz_c="d8d0e0", amb=0.85)
-    lz.pintar(rect(236, 244, 2, 2), "ff3a1e")
-    lz.pintar(rect(243, 244, 2, 2), "ff3a1e")
+    for dx in (-4, 3):
+        lz.pintar(rect(cara["cara"][0] + dx, cara["cara"][1] - 1, 2, 2), "ff3a1e")
     return lz
 
 
@@ -1188,7 +1195,6 @@ def leyenda_10(rng):
     against verse; the Devil, tall in his black coat, his red face and horns lit from below."""
     lz = Lienzo()
     noche_de_luna(lz, rng, 256, "08020a", "200a18", "4a1a24")
-    nubes(lz, rng, 30, 130, "1c0a14", 0.45, 70.0, luz_c="5a1a24")
     lejos = filas_bajo(cresta(rng, 252, 3))
     lz.pintar(lejos, "1a0a12")
     for x, a in ((60, 50), (560, 60), (610, 44)):

@@ -273,3 +273,34 @@ def cuatro_suelto(fig, x, y, ang, largo, c=None):
     b = en(0.3 * k, 0)
     fig.parte(elip(b[0], b[1], max(1, 0.05 * k), max(1, 0.05 * k)), P("h"), luz=False)
     return b
+
+
+def mujer_de_blanco(fig, x, y, alto, brazos="cara", vestido=None, pelo="0c0a12", piel=None, vuelo=0.0):
+    """A woman in a long white dress, her black hair long down her back and over her shoulders;
+    feet (or the hem) at (x, y). brazos: "cara" (hands over her face) or "abajo"."""
+    vestido = P("q") if vestido is None else col(vestido)
+    piel = P("Q") if piel is None else col(piel)
+    s = alto / 100.0
+
+    def p(u, v):
+        return (x + u * s, y - v * s)
+
+    fig.parte(suave([p(-9, 94), p(0, 98), p(9, 94), p(13, 70), p(10, 52), p(-10, 52), p(-13, 70)]), pelo)   # hair behind
+    fig.parte(suave([p(-9, 80), p(9, 80), p(10, 62), p(8, 56), p(14, 30), p(22 + vuelo, 2), p(0, -1), p(-22 - vuelo * 0.5, 2),
+                     p(-14, 30), p(-8, 56), p(-10, 62)]), vestido)
+    for u in (-10, -3, 4, 11):
+        fig.parte(cono([p(u * 0.4, 54), p(u * 1.3, 4)], [max(1, 1.2 * s), max(1, 1.6 * s)]), mezcla(vestido, "000000", 0.22), luz=False)
+    fig.parte(cono([p(0, 80), p(0, 86)], [5 * s, 5 * s]), piel)
+    fig.parte(elip(*p(0, 90), 6.5 * s, 7.5 * s), piel)
+    fig.parte(suave([p(-7, 92), p(0, 99), p(7, 92), p(8, 84), p(5, 92), p(-5, 92), p(-8, 84)]), pelo)       # hair on top
+    fig.parte(cono([p(-7, 90), p(-10, 76), p(-8, 60)], [3.5 * s, 4 * s, 3 * s]), pelo)                      # locks on the shoulders
+    fig.parte(cono([p(7, 90), p(10, 76), p(8, 60)], [3.5 * s, 4 * s, 3 * s]), pelo)
+    if brazos == "cara":
+        for sg in (-1, 1):
+            fig.parte(cono([p(sg * 9, 78), p(sg * 12, 66), p(sg * 3, 86)], [4.5 * s, 4 * s, 3.5 * s]), vestido, linea=True)
+            fig.parte(elip(*p(sg * 2.5, 88), 3 * s, 3.5 * s), piel)
+    else:
+        for sg in (-1, 1):
+            fig.parte(cono([p(sg * 9, 78), p(sg * 12, 60), p(sg * 12, 46)], [4.5 * s, 4 * s, 3.5 * s]), vestido, linea=True)
+            fig.parte(elip(*p(sg * 12, 44), 2.5 * s, 3 * s), piel)
+    return dict(cara=p(0, 90))
