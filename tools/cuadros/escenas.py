@@ -2,12 +2,15 @@
 Lienzo. The points that the cutscene layers draw over (lamps, eyes, smoke, drops, regions that
 breathe or dissolve) are named at the top of each picture, in picture pixels (640 x 360)."""
 
+import json
 import math
+import os
 
 import numpy as np
+from PIL import Image, ImageDraw
 
 from figuras import Figura, caballo, candil, cuatro_suelto, mujer_de_blanco, persona
-from lienzo import (H, W, P, Lienzo, col, cono, crecer, cresta, curva, degradado, distancia, elip, estrellas, forma,
+from lienzo import (H, RAIZ, W, P, Lienzo, col, cono, crecer, cresta, curva, degradado, distancia, elip, estrellas, forma,
                     filas_bajo, halo, lluvia, luna, luz, mezcla, mover, nubes, poli, rect, ruido, sombrear,
                     UMBRAL,
                     suave, trazo, _XS, _YS)
@@ -1224,3 +1227,62 @@ for _n, _f in (("leyenda_01", leyenda_01), ("leyenda_02", leyenda_02), ("leyenda
                ("leyenda_05", leyenda_05), ("leyenda_06", leyenda_06), ("leyenda_07", leyenda_07), ("leyenda_08", leyenda_08),
                ("leyenda_09", leyenda_09), ("leyenda_10", leyenda_10)):
     CUADROS[_n] = _f
+
+
+# ---------------------------------------------------------------- the country map
+
+CONTORNO = os.path.join(RAIZ, "data", "venezuela_contorno.json")
+# The map's frame, in degrees: the plains' point (where the opening pulses its dot, 42 % across
+# and 55 % down the picture) is San Fernando de Apure's savanna, so the frame leaves open sea to
+# the north to bring it there; and 13.5 pixels a degree, so the picture is drawn 1:1 at the
+# opening's 0.6 x 360 pixels of height.
+LLANOS = (7.6, -67.6)
+MAPA_SUR, MAPA_OESTE, MAPA_ESTE = 0.4, -73.55, -59.38
+PX_GRADO = 13.5
+COS7 = math.cos(math.radians(7.0))
+
+
+def mapa_venezuela(_rng):
+    """The country as a light silhouette on a clear ground (the opening tints it gold), with its
+    islands, a faint shade along the coast and its great rivers in a slightly darker tone."""
+    with open(CONTORNO, encoding="utf-8") as f:
+        geo = json.load(f)
+    norte = (LLANOS[0] - 0.55 * MAPA_SUR) / 0.45
+    ancho = int(round((MAPA_ESTE - MAPA_OESTE) * COS7 * PX_GRADO))
+    alto = int(round((norte - MAPA_SUR) * PX_GRADO))
+
+    def a_px(lat, lon):
+        return ((lon - MAPA_OESTE) * COS7 / ((MAPA_ESTE - MAPA_OESTE) * COS7) * ancho,
+                (norte - lat) / (norte - MAPA_SUR) * alto)
+
+    img = Image.new("L", (ancho, alto), 0)
+    d = ImageDraw.Draw(img)
+    for pts in [geo.get("contorno", [])] + [i.get("puntos", []) for i in geo.get("islas", [])]:
+        if len(pts) >= 3:
+            d.polygon([a_px(p[0], p[1]) for p in pts], fill=255)
+    tierra = np.asarray(img) > 127
+    out = np.zeros((alto, ancho, 4), dtype=np.uint8)
+    out[tierra] = (244, 240, 228, 255)
+    # the coast: one pixel a shade darker all round, so the outline reads when it is small
+    dentro = tierra.copy()
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        dentro &= np.roll(np.roll(tierra, dy, axis=0), dx, axis=1)
+    out[tierra & ~dentro] = (214, 206, 188, 255)
+    rios = Image.new("L", (ancho, alto), 0)
+    r = ImageDraw.Draw(rios)
+    for curso in RIOS:
+        r.line([a_px(lat, lon) for lat, lon in curso], fill=255, width=1)
+    agua = (np.asarray(rios) > 127) & dentro
+    out[agua] = (222, 214, 196, 255)
+    return out
+
+
+# The Orinoco from its source to its delta, and the Apure across the plains into it.
+RIOS = [
+    [(2.3, -63.4), (3.2, -65.4), (4.0, -67.0), (5.1, -67.8), (5.7, -67.6), (6.2, -67.4), (7.6, -66.2),
+     (7.9, -64.9), (8.1, -63.6), (8.4, -62.6), (8.6, -61.6), (9.0, -60.8)],
+    [(7.4, -71.6), (7.6, -70.2), (7.9, -68.6), (7.9, -67.5), (7.6, -66.3)],
+]
+
+if os.path.exists(CONTORNO):
+    CUADROS["mapa_venezuela"] = mapa_venezuela
