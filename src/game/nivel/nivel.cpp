@@ -129,6 +129,11 @@ void Nivel::_sin_niveles() {
         if (PiezaRecorrido* r = recorrido(); r && r->sin_niveles(G.jornada, std::string(cfg.niveles))) return;
     }
     eng::out(eng::strf("la jornada %d no tiene niveles: ", G.jornada) + std::string(cfg.niveles));
+    // The automatic player would start a new game from the title and come back here, for ever.
+    if (G.debug.piloto) {
+        if (eng::SceneTree* t = tree()) t->quit(1);
+        return;
+    }
     G.ir("titulo");
 }
 

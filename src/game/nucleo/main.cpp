@@ -186,7 +186,8 @@ void Main::_cambiar() {
 }
 
 void Main::_sin_pantalla(const std::string& nombre) {
-    if (G.debug.auto_) {
+    // An automatic run would only start over from the title, for ever.
+    if (G.debug.auto_ || G.debug.piloto) {
         tree()->quit(1);
         return;
     }

@@ -61,6 +61,9 @@ public:
     void resincronizar_vista();
     void fuera_de_foco(bool fuera);
 
+    // The program's own arguments, as given (the automatic player reads its switches here).
+    const std::vector<std::string>& argumentos() const { return argumentos_; }
+
     // The fade as it stands (tests and the automatic player).
     Fase fase() const { return fase_; }
     double opacidad() const { return opacidad_; }

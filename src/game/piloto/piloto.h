@@ -1,0 +1,196 @@
+// The automatic player "piloto": plays the whole game by itself for testing. The root node
+// makes it under "--piloto", before the first screen, as its child. It walks the title menu
+// and the story screens, reads dialogue at a person's pace, plays the rooms by pressing the
+// same input actions a player presses, logs what happens on stdout ("PILOTO ..." lines), and
+// ends the process with exit code 0 when the milestone named by "--piloto_hasta=" comes.
+//
+// It reads the other components only through its reading helpers (lectura.h) and acts on the
+// game only through the input actions: nothing in the game calls it, and it changes nothing.
+//
+// One component, several files, one concern each:
+//   piloto.cpp            start-up, switches, targets and the end, the two passes, pressing
+//                         actions and menu taps
+//   piloto_pantallas.cpp  the screens outside the rooms: title, dialogues, legends, story
+//                         screens, game over; the reading rule
+//   piloto_registro.cpp   the counters, the room observer, hit crediting, causes of hurts,
+//                         traces
+//   piloto_nivel.cpp      the level tick: one behaviour per physics step, in priority order
+//
+// Both passes run first in every frame and every physics step (priority -100), in every pause
+// state, so a press made in a step is "just pressed" for the hero in that same step, and a
+// menu tap made in a frame is seen by the screen in that frame (and released in the next).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/math/vec2.h"
+#include "engine/util/json.h"
+
+class Nivel;
+class Jugador;
+class Main;
+
+namespace piloto {
+
+// The play actions wanted in one physics step, in the order they were added.
+class Deseo {
+public:
+    void poner(std::string_view a);
+    void quitar(std::string_view a);
+    bool tiene(std::string_view a) const;
+    bool vacio() const { return lista_.empty(); }
+    const std::vector<std::string>& lista() const { return lista_; }
+    void limpiar() { lista_.clear(); }
+
+private:
+    std::vector<std::string> lista_;
+};
+
+// "--piloto_hasta=": the text between the first "=" and the next one, trimmed; the last such
+// argument wins; empty when there is none.
+std::string leer_hasta(const std::vector<std::string>& argumentos);
+// Whether an argument list holds this flag exactly.
+bool tiene_bandera(const std::vector<std::string>& argumentos, std::string_view bandera);
+
+// The target "sala:<room>" names this room, by its name or its index written in decimal.
+bool meta_sala(std::string_view hasta, std::string_view nombre, int indice);
+// The target "jornada:<n>" names this day, written in decimal without leading zeros.
+bool meta_jornada(std::string_view hasta, int jornada);
+
+}  // namespace piloto
+
+class Piloto : public eng::Node {
+public:
+    // The ten play actions held by the automatic player, in this order.
+    static constexpr std::array<std::string_view, 10> ACCIONES{
+        "izq", "der", "arriba", "abajo", "salto", "ataque", "latigo", "sub", "quite", "copla"};
+    static constexpr int PRIORIDAD = -100;
+    static constexpr double LEER_CPS = 15.0;      // reading speed, characters per second
+    static constexpr double SILENCIO_LEIDO = 0.5;  // s of voice silence after which a line is read
+    static constexpr double LEER_MAX = 30.0;       // s after which a line counts as read anyway
+    static constexpr double ESPERA_TOQUE = 0.4;    // s after a menu tap before the next decision
+    static constexpr double ESPERA_LINEA = 1.5;    // s after a line tap
+    static constexpr double ESPERA_REINTENTO = 2.0;
+    static constexpr double TITULO_ESPERA = 1.2;   // s on the title (and game over) before tapping
+    static constexpr double COLECCION_ESPERA = 3.0;  // s on the travel map or the codex
+    static constexpr double LEYENDA_TOPE = 150.0;    // s on one legend before leaving it
+    static constexpr int LEYENDA_CARACTERES_MAX = 120;
+    static constexpr double LEYENDA_MIN = 1.5, VERSO_MIN = 2.5, FINAL_MIN = 1.0;
+    static constexpr double FINAL_COPLA_MARGEN = 1.5;
+    static constexpr int VERSO_EXTRA = 40;         // characters added to a verse screen's phrase
+    // Room observer.
+    static constexpr double EMB_AVISO = 15.0;      // s between reports of a running ambush
+    static constexpr double ACIERTO_VENTANA = 1.2;  // s after a weapon mark that a hit counts
+    static constexpr double CAUSA_RADIO = 90.0;     // px around the hero's centre for a hurt's cause
+
+    Piloto();
+    ~Piloto() override;
+
+    // ---- public members ----
+    std::string hasta;        // the target milestone
+    double t = 0.0;           // the sum of all physics steps since creation (paused or not)
+    bool terminado = false;   // set once at the end; both passes do nothing after it
+
+    // Where the lines go (stdout; tests capture them).
+    std::function<void(const std::string&)> salida;
+
+    // ---- the counters of the summary ----
+    std::map<std::string, int> usos;      // "machete", "latigo", "china", "bendita", "quite", ...
+    std::map<std::string, int> aciertos;  // "machete", "latigo", "china"
+    int combos = 0;
+    int muertes = 0, heridas = 0, curas = 0;
+
+    // ---- operations (public for the tests; nothing in the game calls them) ----
+    void _al_cambiar_pantalla(const std::string& nombre);
+    void _terminar();
+    void _aplicar(const piloto::Deseo& desea);
+    bool _puede_tocar(std::string_view a) const;
+    void _ui(const std::string& a);
+    bool _leido(const std::string& clave, double caracteres, double minimo = 1.0);
+    void _tocar_linea();
+    void _hito(const std::string& texto);
+    void _marcar_arma(const std::string& arma);
+    void _contar(const std::string& uso) { ++usos[uso]; }
+    // The summary lines, as _terminar prints them.
+    std::string linea_armas() const;
+    std::string linea_resumen() const;
+
+    // The physics step and the frame pass (the tree calls them; tests may too).
+    void paso_fisico(double dt);
+    void paso_cuadro(double dt);
+
+    // ---- switches, read at start-up ----
+    bool _traza = false;
+    bool _sin_jalon_jefe = false;
+    bool _morir = false;
+    bool _reloj_forzado = false;
+    bool _traza_sala = false;  // EVARISTEO_TRAZA_PILOTO set
+
+    // ---- input state ----
+    std::map<std::string, bool> _pulsadas;
+    std::vector<std::string> _ui_pulsadas;
+    double _ui_espera = 0.0;
+    bool _ok_fisica = false;
+
+    // ---- reading state ----
+    double _silencio = 0.0;
+    std::string _pant;
+    double _pant_t = 0.0;
+    std::string _linea;
+    double _linea_t = 0.0;
+    std::string _pant_previa;
+    bool _vio_creditos = false;
+    bool _reliquia_vista = false;
+    int _ficha_hoja = -2;
+
+    // ---- room observer ----
+    uint64_t _nivel_id = 0;
+    std::string _sala_id;
+    bool _sala_vista = false;  // a room was entered since the level node changed
+    int _hp_antes = -1;
+    bool _muerto_visto = false;
+    bool _en_emb = false;
+    bool _jefe_visto = false;
+    double _emb_t = 0.0;
+    double _emb_aviso = EMB_AVISO;
+
+    // ---- hit crediting ----
+    std::map<uint64_t, int> _hp;  // enemy id -> health last seen (0 once dead)
+    std::string _ultima_arma;
+    double _ultima_arma_t = 0.0;
+    bool _acierto_dado = false;
+    std::string _atq_previo;
+
+    // ---- the level tick (piloto_nivel.cpp) ----
+    void _nivel(Nivel* niv, double dt, piloto::Deseo& desea);
+    bool _hitos_nivel(Nivel* niv, Jugador* j, double dt);
+    void _contar_aciertos(Nivel* niv, Jugador* j);
+    std::string _quien_hiere(Nivel* niv, const Jugador* j) const;
+    void _al_entrar_sala();
+
+protected:
+    void _enter_tree() override;
+    void _ready() override;
+    void _process(double delta) override;
+    void _physics_process(double delta) override;
+
+private:
+    // ---- piloto_pantallas.cpp ----
+    void _pantalla(const std::string& nombre, eng::Node* p);
+    void _regla_titulo(eng::Node* p);
+    void _regla_dialogo(eng::Node* p);
+    void _regla_historia(const std::string& nombre, eng::Node* p);
+
+    void _leer_argumentos(const std::vector<std::string>& args);
+    std::vector<std::string> _argumentos() const;
+    bool _terminar_si(bool meta);
+    void _traza_teclas(const piloto::Deseo& desea);
+
+    bool _conectado = false;
+};

@@ -1,0 +1,65 @@
+// The screens outside the rooms' play: the title menu, the level's dialogues, the collections
+// and the story screens. One decision per frame, after the wait that the last tap left.
+#include <algorithm>
+
+#include "engine/util/log.h"
+#include "engine/util/utf8.h"
+#include "nivel/nivel.h"
+#include "pantallas/titulo.h"
+#include "piloto/lectura.h"
+#include "piloto/piloto.h"
+
+using piloto::_v;
+
+void Piloto::_pantalla(const std::string& nombre, eng::Node* p) {
+    if (nombre == "titulo") _regla_titulo(p);
+    else if (nombre == "nivel") _regla_dialogo(p);
+    else if (nombre == "mapa" || nombre == "codice") {
+        if (_pant_t > COLECCION_ESPERA) _ui("pausa");
+    } else _regla_historia(nombre, p);
+}
+
+// From the title the automatic player always starts a new game, confirming the loss of earlier
+// progress when asked.
+void Piloto::_regla_titulo(eng::Node* p) {
+    if (_v(p, &Titulo::_t, 0.0) < TITULO_ESPERA || _v(p, &Titulo::_saliendo, true)) return;
+    const std::string estado = _v(p, &Titulo::_estado, std::string("menu"));
+    int meta = 0;
+    if (estado == "menu") {
+        const auto opciones = _v(p, &Titulo::_opciones, std::vector<Titulo::Opcion>{});
+        for (size_t i = 0; i < opciones.size(); ++i)
+            if (opciones[i].id == "nueva") {
+                meta = static_cast<int>(i);
+                break;
+            }
+    } else if (estado == "controles") {
+        _ui("ok");
+        return;
+    } else if (estado != "confirmar") {
+        _ui("pausa");  // back to the menu
+        return;
+    }
+    const int sel = _v(p, &Titulo::_sel, 0);
+    if (sel > meta) _ui("arriba");
+    else if (sel < meta) _ui("abajo");
+    else _ui("ok");
+}
+
+// The level's dialogues: each line is read at a person's pace once its voice is over, then
+// tapped on.
+void Piloto::_regla_dialogo(eng::Node* p) {
+    const eng::Node* hud = _v(p, &Nivel::hud_nodo, eng::Handle<eng::Node>()).get();
+    if (!_v(hud, &HudNivel::hay_dialogo, false)) return;
+    if (_v(hud, &HudNivel::_dlg_voz_t, 0.0) > 0) return;  // voiced: read once the voice is over
+    const eng::Json bloque = _v(hud, &HudNivel::_dlg_bloque, eng::Json());
+    const int i = _v(hud, &HudNivel::_dlg_i, -1);
+    if (!bloque.is_object() || bloque.empty() || i < 0) return;
+    const eng::Json& lineas = eng::jsonu::at(bloque, "lineas");
+    if (!lineas.is_array() || i >= static_cast<int>(lineas.size())) return;
+    const std::string texto = eng::jsonu::str(lineas[i], "texto");
+    const std::string clave = "dlg" + eng::jsonu::dump(eng::jsonu::at(bloque, "id")) + eng::strf("_%d", i);
+    if (_leido(clave, static_cast<double>(eng::utf8::length(texto)))) _tocar_linea();
+}
+
+// Story screens end on their own timelines unless they ask for a choice or a tap.
+void Piloto::_regla_historia(const std::string& /*nombre*/, eng::Node* /*p*/) {}

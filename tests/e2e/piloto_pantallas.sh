@@ -1,0 +1,54 @@
+# The automatic player outside the rooms: from the title menu it starts a new game by taps
+# (confirming the loss of won days when asked) and ends at its target with its three summary
+# lines; a screen or a day that the game lacks ends the run with 1 instead of sending it back
+# to the title for ever.
+set -euo pipefail
+source "$(dirname "$0")/lib/comun.sh"
+preparar "$1" "$2"
+
+# termina_bien <name>: exit 0 and the three summary lines last, in their order.
+termina_bien() {
+    [ "$RC" -eq 0 ] || { cat "$OUT/$1.out" >&2; fallo "$1: código $RC"; }
+    local cola
+    cola=$(tail -n 3 "$OUT/$1.out" | sed -E 's/^(PILOTO [a-z]+|PILOTO_OK).*/\1/' | tr '\n' ' ')
+    [ "$cola" = "PILOTO armas PILOTO resumen PILOTO_OK " ] || { cat "$OUT/$1.out" >&2; fallo "$1: no termina con el resumen"; }
+}
+
+# en_orden <name> <line prefix>...: each prefix starts a line after the line of the one before.
+en_orden() {
+    local nombre=$1 desde=0 n
+    shift
+    for p in "$@"; do
+        n=$(tail -n +$((desde + 1)) "$OUT/$nombre.out" | grep -nF -m1 -- "$p" | cut -d: -f1) ||
+            { cat "$OUT/$nombre.out" >&2; fallo "$nombre: falta '$p' en su orden"; }
+        desde=$((desde + n))
+    done
+}
+
+for j in 1 3; do
+    correr titulo_j$j 60 --headless --piloto --jornada=$j --pantalla=titulo --piloto_hasta=sala:0
+    termina_bien titulo_j$j
+    en_orden titulo_j$j "PILOTO arranca hasta=sala:0" "PILOTO relato=titulo j=$j t=" "PILOTO sala=tranquera t="
+    tiene_linea titulo_j$j "PILOTO resumen muertes=0 heridas=0 curas=0"
+done
+# With won days the menu asks first: it takes longer than the plain new game.
+t1=$(grep -o 'PILOTO_OK t=[0-9.]*' "$OUT/titulo_j1.out" | cut -d= -f2)
+t3=$(grep -o 'PILOTO_OK t=[0-9.]*' "$OUT/titulo_j3.out" | cut -d= -f2)
+awk -v a="$t1" -v b="$t3" 'BEGIN { exit !(b > a) }' || fallo "la confirmación no se vio ($t1 s contra $t3 s)"
+
+correr sin_pantalla 30 --headless --piloto --pantalla=nada
+[ "$RC" -eq 1 ] || fallo "sin_pantalla: código $RC"
+tiene_linea sin_pantalla "pantalla no disponible: nada"
+no_tiene sin_pantalla "PILOTO_OK"
+
+# A resource tree of its own, with day 0 only.
+ARBOL=$OUT/arbol
+mkdir -p "$ARBOL"
+cp "$BIN" "$ARBOL/evaristeo"
+cp -r "$(dirname "$0")/../fixtures/piloto/data" "$ARBOL/data"
+BIN=$ARBOL/evaristeo
+correr sin_niveles 30 --headless --piloto --jornada=5
+[ "$RC" -eq 1 ] || fallo "sin_niveles: código $RC"
+tiene_linea sin_niveles "la jornada 5 no tiene niveles: data/niveles/j05.txt"
+no_tiene sin_niveles "PILOTO_OK"
+echo "piloto_pantallas: bien"
