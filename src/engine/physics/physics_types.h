@@ -75,8 +75,6 @@ struct MoverSettings {
     // Slide iterations per move (each contact takes one).
     int max_slides = 4;
     // Add the platform's velocity to the body's velocity when it leaves a moving platform.
-    // Off by default: our movement prediction assumes a jump off a platform keeps only the
-    // body's own speed.
     bool inherit_platform_velocity = false;
 };
 

@@ -239,6 +239,23 @@ void Piloto::paso_fisico(double dt) {
         if (auto* niv = dynamic_cast<Nivel*>(m->actual.get())) _nivel(niv, dt, desea);
     }
     if (terminado) return;  // the run ended in this tick: nothing of it is applied
+    // A dash goes where the tick chose, whatever else was wanted.
+    if (desea.tiene("quite") && _dir_quite != 0) {
+        desea.quitar(_dir_quite > 0 ? "izq" : "der");
+        desea.poner(_dir_quite > 0 ? "der" : "izq");
+    }
+    _dir_quite = 0;
+    // A whip press keeps the direction keys it was pressed with, so the hero takes that ring.
+    if (desea.tiene("latigo") && _fijas) {
+        const char* teclas[] = {"izq", "der", "arriba", "abajo"};
+        for (int i = 0; i < 4; ++i) {
+            if ((*_fijas)[i]) desea.poner(teclas[i]);
+            else desea.quitar(teclas[i]);
+        }
+    }
+    _fijas.reset();
+    if (t < _abajo_hasta && !desea.tiene("salto")) desea.poner("abajo");
+    if (t - _jalon_pt < SIN_SALTO_TRAS_JALON) desea.quitar("salto");
     if (_traza && (desea.tiene("latigo") || desea.tiene("salto"))) _traza_teclas(desea);
     _aplicar(desea);
 }

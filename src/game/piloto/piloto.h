@@ -14,7 +14,13 @@
 //                         screens, game over; the reading rule
 //   piloto_registro.cpp   the counters, the room observer, hit crediting, causes of hurts,
 //                         traces
-//   piloto_nivel.cpp      the level tick: one behaviour per physics step, in priority order
+//   piloto_nivel.cpp      the level tick: one behaviour per physics step, in priority order;
+//                         the heading, food and candles, the watch on progress
+//   piloto_mover.cpp      the mover: the wished direction turned into walks, jumps, hops,
+//                         dashes over spikes, machete strokes at blocks and ring pulls
+//   piloto_guia.cpp       following the route planner's path toward a far exit
+//   piloto_rescate.cpp    stalls, rescues, detours and fights given up
+// The movement model (modelo.h) and the route planner (ruta.h) are plain classes of their own.
 //
 // Both passes run first in every frame and every physics step (priority -100), in every pause
 // state, so a press made in a step is "just pressed" for the hero in that same step, and a
@@ -23,7 +29,10 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +40,9 @@
 #include "engine/core/node.h"
 #include "engine/math/vec2.h"
 #include "engine/util/json.h"
+#include "nivel/mapa.h"
+#include "piloto/modelo.h"
+#include "piloto/ruta.h"
 
 class Nivel;
 class Jugador;
@@ -71,6 +83,7 @@ public:
     static constexpr std::array<std::string_view, 10> ACCIONES{
         "izq", "der", "arriba", "abajo", "salto", "ataque", "latigo", "sub", "quite", "copla"};
     static constexpr int PRIORIDAD = -100;
+    static constexpr double INF = std::numeric_limits<double>::infinity();
     static constexpr double LEER_CPS = 15.0;      // reading speed, characters per second
     static constexpr double SILENCIO_LEIDO = 0.5;  // s of voice silence after which a line is read
     static constexpr double LEER_MAX = 30.0;       // s after which a line counts as read anyway
@@ -168,11 +181,122 @@ public:
     std::string _atq_previo;
 
     // ---- the level tick (piloto_nivel.cpp) ----
+    static constexpr double BOTIN_VIDA = 0.6;      // share of the health maximum that sends him to food
+    static constexpr double BOTIN_DY = 48, BOTIN_DX = 220, BOTIN_DX_PELEA = 70;
+    static constexpr double BOTIN_PACIENCIA = 4.0;  // s to reach a pick-up before giving it up
+    static constexpr int VELA_INTENTOS = 5;
+    static constexpr double VELA_LEJOS = 150;
+    static constexpr double AVANCE_MIN = 8;  // px of progress that count against a stall
+
     void _nivel(Nivel* niv, double dt, piloto::Deseo& desea);
     bool _hitos_nivel(Nivel* niv, Jugador* j, double dt);
     void _contar_aciertos(Nivel* niv, Jugador* j);
     std::string _quien_hiere(Nivel* niv, const Jugador* j) const;
     void _al_entrar_sala();
+    int _rumbo(Nivel* niv, const Jugador* j);
+    double _botin_de_vida(Nivel* niv, const Jugador* j, bool peleando);
+    void _romper_velas(const Jugador* j, int ir, piloto::Deseo& desea);
+    bool _quite_listo(const Jugador* j) const;
+    void _leer_plataformas(Nivel* niv);
+    void _traza_nivel(const Jugador* j);
+
+    // ---- the mover (piloto_mover.cpp) ----
+    static constexpr double JALON_ALCANCE = 170, JALON_MIN = 30;
+    static constexpr double JALON_AVISO = 184;  // px within which a whip press would pull
+    static constexpr double SALTO_RECIENTE = 0.1;
+    static constexpr double SIN_SALTO_TRAS_JALON = 0.12;
+    static constexpr double JALON_ENTRE = 0.2;  // s between two pull presses at least
+    static constexpr double ABAJO_LATIGO = 0.2;
+
+    void _mover(Nivel* niv, const Jugador* j, int ir, piloto::Deseo& desea);
+    void _mover_aire(const Jugador* j, int ir, piloto::Deseo& desea);
+    void _mover_suelo(Nivel* niv, const Jugador* j, int ir, piloto::Deseo& desea);
+    bool _plan_esquiva(const Jugador* j, piloto::Deseo& desea);
+    std::vector<eng::Vec2> _argollas(Nivel* niv) const;
+    std::vector<eng::Vec2> _argollas_libres(const Jugador* j, double alcance = JALON_ALCANCE) const;
+    bool _hay_argolla(const Jugador* j) const;
+    std::optional<eng::Vec2> _argolla_mas_cerca(const Jugador* j) const;
+    std::optional<eng::Vec2> _argolla_para_cruzar(const Jugador* j, int ir) const;
+    bool _argolla_delante(const Jugador* j, int ir) const;
+    bool _pulsar_jalon(const Jugador* j, eng::Vec2 argolla, const std::string& por, piloto::Deseo& desea);
+    bool _latigazo(const Jugador* j, int hacia, bool arriba, piloto::Deseo& desea);
+    bool _puede_brincar(const Jugador* j) const;
+    void _brincar(int ir, piloto::Deseo& desea);
+    bool _brinco_tras_jalon(const Jugador* j, int ir, piloto::Deseo& desea);
+    bool _espinas_delante(eng::Vec2 p, int ir) const;
+    void _saltar(piloto::Deseo& desea);
+    void _fijar_plan(const std::string& plan, int dir);
+    static void _dir(piloto::Deseo& desea, int d);
+
+    // ---- the route planner's follower (piloto_guia.cpp) ----
+    static constexpr double GUIA_REFRESCO = 0.25;
+    static constexpr double LEJOS_ALTO = 128;  // px above or below that make an exit far
+
+    bool _seguir_guia(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    bool _salida_lejos_en_alto(Nivel* niv, const Jugador* j) const;
+
+    // ---- stalls and rescues (piloto_rescate.cpp) ----
+    static constexpr double SIN_AVANCE = 6.0;
+    static constexpr double DESVIO = 12.0;
+    static constexpr double PELEA_SIN_AVANCE = 2.0;
+    static constexpr double OLVIDO = 20.0;
+    static constexpr double MISMO_SITIO = 40;
+
+    void _empezar_rescate(const Jugador* j);
+    void _rescatar(Nivel* niv, const Jugador* j, double dt, piloto::Deseo& desea);
+    bool _vigilar_pelea(const Jugador* j, const eng::Node* obj, bool emb, bool es_jefe, double dt);
+
+    // ---- the model and the level state (the room's part restarts at every room entry) ----
+    piloto::Modelo _modelo;
+    piloto::CacheJalones _jal_cache;
+    eng::Handle<Mapa> _mapa;
+    eng::Handle<Nivel> _niv;
+    bool _en_jefe = false;
+    double _esquive_t = 0.0;
+    double _carga_t = -1.0;
+    int _dir_meta = 1;
+    double _meta_x = INF;   // the goal's x, infinity for none
+    double _mejor = -INF;   // the best progress seen in this room
+    double _sin_avance = 0.0;
+    Celda _guia_celda{-99, -99};
+    std::set<Celda> _guia_vistas;  // cells stood in while following the guide since the last stall
+    uint64_t _botin_id = 0;
+    double _botin_desde = 0.0;
+    std::set<uint64_t> _botin_vetados;
+    std::map<uint64_t, int> _velas;
+    // mover
+    bool _salto_activo = false;
+    double _salto_t = -10.0;
+    double _suelo_y = 0.0;
+    std::string _plan;
+    int _plan_dir = 0;
+    double _plan_t = 0.0;
+    double _plan_brinco = INF;
+    bool _plan_jalon = false;
+    bool _brinco_guia = false;
+    bool _aire_jalon = false;
+    bool _esperando = false;
+    double _jalon_pt = -10.0;
+    std::optional<std::array<bool, 4>> _fijas;  // "izq", "der", "arriba", "abajo" at the last whip press
+    double _abajo_hasta = -10.0;
+    int _dir_quite = 0;  // the dash direction chosen in this tick
+    // guide
+    std::vector<Celda> _guia_camino;
+    double _guia_t = -10.0;
+    std::map<Celda, piloto::PasoJalon> _guia_jalon;
+    // rescues
+    std::string _rescate;
+    double _rescate_t = 0.0;
+    int _rescates = 0;
+    double _rescate_x = INF;
+    int _rescates_aqui = 0;
+    int _desvio_dir = 0;
+    double _desvio_hasta = -10.0;
+    std::map<uint64_t, double> _olvidados;
+    uint64_t _pelea_id = 0;
+    int _pelea_hp = 0;
+    double _pelea_mejor = 0.0;
+    double _pelea_sin = 0.0;
 
 protected:
     void _enter_tree() override;

@@ -51,6 +51,16 @@ void Piloto::_al_entrar_sala() {
     _hp_antes = -1;
     _emb_t = 0.0;
     _emb_aviso = EMB_AVISO;
+    _mejor = -INF;
+    _sin_avance = 0.0;
+    _rescate.clear();
+    _jal_cache.clear();
+    _guia_camino.clear();
+    _guia_jalon.clear();
+    _guia_vistas.clear();
+    // A stall here is not one at the same x of the last room.
+    _rescate_x = INF;
+    _rescates_aqui = 0;
 }
 
 // The room observer; true when it ended the run.

@@ -117,6 +117,8 @@ void Jugador::_mover(double dt) {
     _sincronizar_cuerpo(*w);
     eng::MoverSettings ajustes;
     ajustes.floor_snap_length = AJUSTE_SUELO;
+    // Leaving a moving platform keeps its speed, as the automatic player's model expects.
+    ajustes.inherit_platform_velocity = true;
     const eng::SlideResult r = w->move_and_slide(cuerpo_, velocity, static_cast<float>(dt), ajustes);
     velocity = r.velocity;
     position = _pos_cuerpo = w->position(cuerpo_);
