@@ -259,8 +259,8 @@ def ojo_rojo(lz, x, y, tam=2):
 
 def cielo_de_tormenta(lz, rng, hasta=260):
     degradado(lz, [(0, "0a0c16"), (0.5, "161c2e"), (1, "2a3044")], 0, hasta)
-    nubes(lz, rng, 0, 150, "1a2032", 0.8, 90.0, luz_c="3a4460")
-    nubes(lz, rng, 40, 220, "262c40", 0.6, 60.0, luz_c="4a5470")
+    nubes(lz, rng, 0, 120, "222a40", 0.9, 110.0, luz_c="3a4460")
+    nubes(lz, rng, 50, 210, "2e364e", 0.7, 70.0, luz_c="4e5a7a")
 
 
 def prologo_2(rng):
@@ -366,6 +366,28 @@ def fogon(lz, x, y, ancho=30, vivo=1.0):
             lz.pintar(poli(pts), c)
 
 
+def cenizas(lz, rng, x, y, ancho):
+    """What is left of a fire: a low heap of grey ash scattered around, charred sticks poking out
+    of it and the ring of blackened stones."""
+    monton = suave([(x - ancho * 0.5, y), (x - ancho * 0.3, y - 7), (x - ancho * 0.05, y - 10), (x + ancho * 0.2, y - 8),
+                    (x + ancho * 0.5, y), (x, y + 3)])
+    lz.pintar(elip(x, y + 1, ancho * 0.62, 7), "3e3a38")
+    lz.pintar(elip(x, y, ancho * 0.5, 5), "2a2624")
+    lz.pintar(monton, "a8a49e")
+    lz.pintar(monton & ~mover(monton, 0, 2), "d0ccc4")
+    lz.pintar(monton & ~mover(monton, 0, -2), "7a7672")
+    for _ in range(90):
+        a, r = rng.uniform(0, 2 * math.pi), rng.uniform(0, 1) ** 0.5
+        lz.pixel(x + math.cos(a) * r * ancho * 0.8, y + math.sin(a) * r * 10, "b8b4ae" if rng.random() < 0.6 else "2a2624")
+    for x0, y0, x1, y1 in ((-0.3, -2, 0.05, -12), (0.25, 0, -0.05, -9), (0.05, -1, 0.35, -10)):
+        lz.pintar(cono([(x + x0 * ancho, y + y0), (x + x1 * ancho, y + y1)], [3, 2]), "1e1a18")
+    f = Figura()
+    for k in range(7):
+        a = math.pi * (0.05 + 0.9 * k / 6)
+        f.parte(elip(x - math.cos(a) * ancho * 0.56, y + 1 + math.sin(a) * 5, ancho * 0.06, ancho * 0.045), "4a4644")
+    f.pintar(lz, luz=(-0.6, -0.8), luz_c="c0c0c8", amb=0.8)
+
+
 def espantos_lejos(lz, suelo, c, cosas):
     """Tiny silhouettes on the horizon: ('jinete', x, alto), ('silbon', x, alto), ('mujer', x, alto),
     ('bola', x, alto)."""
@@ -438,7 +460,7 @@ def prologo_5(rng):
     SUELO = 296
     lz = Lienzo()
     degradado(lz, [(0, "161a2e"), (0.45, "3a3450"), (0.8, "8a5a5a"), (1, "c8845a")], 0, 240)
-    nubes(lz, rng, 40, 140, "2a2840", 0.45, 80.0, luz_c="6a5068")
+    nubes(lz, rng, 50, 150, "3e3450", 0.45, 80.0, luz_c="9a6a70")
     estrellas(lz, rng, 40, 0, 90, "c8c4e0")
     lejos = filas_bajo(cresta(rng, 238, 5))
     lz.pintar(lejos, "2e2a3a")
@@ -484,7 +506,7 @@ def prologo_3(rng):
     PECHO = (470, 240, 40, 40)
     lz = Lienzo()
     degradado(lz, [(0, "4a4c58"), (0.6, "7a7a84"), (1, "a6a2a0")], 0, 220)
-    nubes(lz, rng, 10, 150, "5e606c", 0.55, 100.0, luz_c="8a8a94")
+    nubes(lz, rng, 10, 150, "5a5c68", 0.7, 110.0, luz_c="8e8e98")
     lejos = filas_bajo(cresta(rng, 212, 4))
     lz.pintar(lejos, "6a6a72")
     # the spectres leaving over the horizon, each its own way
@@ -504,9 +526,7 @@ def prologo_3(rng):
         x, y = rng.uniform(0, W), rng.uniform(226, H)
         lz.pixel(x, y, "7e7a76" if rng.random() < 0.6 else "4a4644")
     # the ashes of the fire at the left
-    fogon(lz, 110, 300, 48, vivo=0)
-    for _ in range(60):
-        lz.pixel(rng.uniform(40, 190), rng.uniform(292, 318), "8a8680")
+    cenizas(lz, rng, 110, 304, 70)
     # the broken cuatro: its box in the dust, the neck snapped off, strings loose
     c4 = Figura()
     c4.parte(suave([(252, 258), (258, 248), (270, 246), (282, 249), (292, 246), (302, 252), (300, 262), (288, 266), (272, 264), (260, 266)]), P("n"))
@@ -555,7 +575,7 @@ def prologo_4(rng):
     lz = Lienzo()
     noche_de_llano(lz, rng, 252, "06081a", "16183a", "343258")
     luna(lz, 540, 70, 22, "e8e4d0", halo_c="3a3c6a", rng=rng)
-    nubes(lz, rng, 60, 130, "1c1e3e", 0.35, 70.0, luz_c="4a4c7a")
+    nubes(lz, rng, 70, 140, "1e2244", 0.3, 80.0, luz_c="4a4e7e")
     lejos = filas_bajo(cresta(rng, 246, 3))
     lz.pintar(lejos, "1c1a30")
     for x, a in ((470, 40), (500, 52), (600, 46), (630, 34)):
@@ -563,8 +583,10 @@ def prologo_4(rng):
     saman(lz, rng, 60, 252, 60, 50, "0e0c1c", "2a2a4a")
     suelo = filas_bajo(cresta(rng, 256, 2))
     degradado(lz, [(0, "1e1c30"), (1, "0c0a14")], 252, 360, m=suelo)
-    camino(lz, 380, 520, 360, 452, 462, 254, "2a2636")
-    camino(lz, 392, 508, 360, 454, 460, 254, "322c3e")
+    via = poli([(372, 360), (540, 360), (466, 256), (456, 256)])
+    lz.tramado(via, "262232", np.clip((_YS - 256) / 60.0, 0, 1) * 0.9 + 0.1)
+    for dx in (-30, 30):
+        lz.pintar(trazo([(456 + dx * 0.05, 258), (456 + dx * 1.6, 360)], 1) & via, "1c1a28")
     pasto(lz, rng, 0, 640, 262, 360, "0a0a12", 320)
     # the grave: a mound of earth, the cross and the lantern hanging from its arm
     lz.pintar(elip(172, 298, 46, 9), "2a2020")
@@ -584,7 +606,7 @@ def prologo_4(rng):
     # Evaristeo
     f = Figura()
     espalda = Figura()
-    cuatro_suelto(espalda, 250, 238, -math.pi / 2 - 0.42, 74)
+    cuatro_suelto(espalda, 252, 240, -math.pi / 2 - 0.36, 70)
     espalda.pintar(lz, luz=(-1, -0.2), luz_c="ffb060", amb=0.6)
     persona(f, 262, 300, 112, "de_pie", mira=1, camisa="e8e2d2", pantalon="d0cabc", ojos="1a100a",
             machete=True, poses_extra=dict(codo_d=(0.05, 0.64), mano_d=(0.09, 0.52), codo_a=(-0.05, 0.64), mano_a=(-0.03, 0.52)))
@@ -669,7 +691,7 @@ def final_1(rng):
     BRILLO = (400, 333)
     lz = Lienzo()
     degradado(lz, [(0, "2a3a6a"), (0.45, "6a6a8a"), (0.75, "d89a6a"), (1, "f8d08a")], 0, 150)
-    nubes(lz, rng, 10, 110, "7a6e90", 0.55, 60.0, luz_c="f0b890")
+    nubes(lz, rng, 20, 110, "9a7e98", 0.5, 70.0, luz_c="f8c898")
     halo(lz, SOL[0], SOL[1], 110, "ffb060", 0.5, 4)
     lz.pintar(elip(SOL[0], SOL[1], 16, 16), "ffe8a8")
     lz.pintar(elip(SOL[0], SOL[1], 12, 12), "fff6d8")
@@ -722,7 +744,7 @@ def final_2(rng):
     NOTAS_PORCHE = (590, 262)
     lz = Lienzo()
     degradado(lz, [(0, "3a5a9a"), (0.5, "8a9ab8"), (0.8, "f0c08a"), (1, "f8dca0")], 0, 176)
-    nubes(lz, rng, 20, 100, "c8b8c8", 0.45, 70.0, luz_c="fff0d8")
+    nubes(lz, rng, 20, 100, "c0aec0", 0.45, 80.0, luz_c="fff0d8")
     halo(lz, SOL[0], SOL[1], 130, "ffc070", 0.5, 4)
     lz.pintar(elip(SOL[0], SOL[1], 14, 14), "fff0c0")
     lz.pintar(elip(SOL[0], SOL[1], 10, 10), "fffae8")
@@ -803,7 +825,7 @@ def gameover(rng):
     estrellas(lz, rng, 70, 0, 130, "c8a0a8")
     halo(lz, HALO[0], HALO[1], 110, "8a1a1a", 0.45, 4)
     luna(lz, HALO[0], HALO[1], 24, "d84a30", sombra="8a1c18", rng=rng)
-    nubes(lz, rng, 70, 110, "1e0a12", 0.35, 50.0, luz_c="6a1c20")
+    nubes(lz, rng, 80, 120, "240c16", 0.3, 60.0, luz_c="6a1c22")
     cerro = filas_bajo(cresta(rng, 150, 4) - 20 * np.exp(-((_XS[0] - 512) / 60.0) ** 2))
     lz.pintar(cerro, "1a0a10")
     lz.pintar(cerro & ~mover(cerro, 0, 1), "4a1a20")
@@ -925,7 +947,8 @@ def leyenda_01(rng):
         palma(lz, rng, x, 232, a, "0a0e1e", "28345a")
     estero = _YS >= 236
     agua(lz, rng, estero, "1a2848", "4a6090", 140)
-    lz.pintar(estero & (np.abs(_XS - 520) < 10 - (_YS - 236) * 0.02) & (_YS % 3 == 0), "a0a8c8")
+    for y in range(238, 300, 4):
+        lz.pintar(rect(520 + rng.uniform(-6, 2), y, rng.uniform(5, 14), 1), "a0a8c8")
     pasto(lz, rng, 0, 640, 240, 360, "0c1424", 160, (4, 10))
     f = Figura()
     caballo(f, 250, 334, 88, mira=1, color="1e2a4a", crin="0a0e1c", galope=True)

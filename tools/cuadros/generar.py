@@ -57,7 +57,9 @@ def hoja(cuadros, ruta):
         pic = a_imagen(cuadros[n]).convert("RGBA")
         fondo = Image.new("RGBA", pic.size, (40, 40, 52, 255))
         fondo.alpha_composite(pic)
-        img.paste(fondo.convert("RGB").resize((cw, ch), Image.BILINEAR), (x, y))
+        k = min(cw / pic.width, ch / pic.height)
+        chica = fondo.convert("RGB").resize((int(pic.width * k), int(pic.height * k)), Image.BILINEAR)
+        img.paste(chica, (x + (cw - chica.width) // 2, y + (ch - chica.height) // 2))
         d.text((x, y + ch + 4), n, fill=(230, 220, 190))
     img.save(ruta)
 

@@ -258,10 +258,12 @@ def degradado(lz, paradas, y0, y1, bandas=12, m=None):
     tramo = np.clip(np.searchsorted(pos, k, side="right") - 1, 0, len(pos) - 2)
     p0, p1 = pos[tramo], pos[tramo + 1]
     t = np.clip((k - p0) / np.maximum(1e-9, p1 - p0), 0, 1) * bandas
-    q = (np.floor(t)[:, None] + ((t - np.floor(t))[:, None] > UMBRAL[r0:r1, c0:c1])) / bandas
-    q = np.clip(q, 0, 1)
-    a, b = cols[tramo][:, None, :], cols[tramo + 1][:, None, :]
-    img = a + (b - a) * q[..., None]
+    # every row has two colours, its band's and the next one's; the dither picks between them
+    a, b = cols[tramo], cols[tramo + 1]
+    bajo = a + (b - a) * np.clip(np.floor(t) / bandas, 0, 1)[:, None]
+    alto = a + (b - a) * np.clip((np.floor(t) + 1) / bandas, 0, 1)[:, None]
+    sube = (t - np.floor(t))[:, None] > UMBRAL[r0:r1, c0:c1]
+    img = np.where(sube[..., None], alto[:, None, :], bajo[:, None, :])
     sub, ms = lz.c[r0:r1, c0:c1], m[r0:r1, c0:c1]
     sub[ms] = img[ms]
 
@@ -389,22 +391,26 @@ def luna(lz, cx, cy, r, c="e8e2c8", sombra=None, halo_c=None, rng=None):
 
 
 def nubes(lz, rng, y0, y1, c, densidad=0.5, escala=70.0, luz_c=None, m=None):
-    """Bands of cloud from value noise, cut to a hard dithered edge, lit along their tops."""
-    campo = ruido(rng, escala)
-    ys = _YS.astype(np.float64)
-    env = np.where((ys >= y0) & (ys < y1), np.sin(np.pi * np.clip((ys - y0) / max(1, y1 - y0), 0, 1)) ** 1.2, 0.0)
-    v = (campo * env - (1 - densidad)) * 5
-    nube = v > 0.5
-    borde_ = (v > UMBRAL * 0.5) & ~nube
+    """Long clouds across a band of sky: each a cluster of flattened puffs, lit along its top in
+    `luz_c` and a shade darker along its bottom. `densidad` (0..1) is how many, `escala` how wide."""
+    nube = np.zeros((H, W), dtype=bool)
+    cuantas = max(1, int(round(densidad * W / escala * 1.6)))
+    for _ in range(cuantas):
+        cx, cy = rng.uniform(-40, W + 40), rng.uniform(y0 + 6, max(y0 + 7, y1 - 6))
+        ancho = escala * rng.uniform(0.6, 1.4)
+        for k in range(int(rng.integers(4, 8))):
+            u = rng.uniform(-0.5, 0.5)
+            rx = ancho * rng.uniform(0.18, 0.32)
+            ry = rx * rng.uniform(0.22, 0.36) * (1 - abs(u))
+            nube |= elip(cx + u * ancho, cy - ry * 0.4 + abs(u) * 4, rx, max(2.0, ry))
+    nube &= (_YS >= y0) & (_YS < y1)
     if m is not None:
         nube &= m
-    if m is not None:
-        borde_ &= m
-    lz.pintar(borde_, mezcla(c, lz.c.mean(axis=(0, 1)), 0.0))
     lz.pintar(nube, c)
+    lz.pintar(nube & ~mover(nube, 0, -2), mezcla(c, "000000", 0.18))
     if luz_c is not None:
-        lz.pintar(nube & ~mover(nube, 0, 2), luz_c)
-        lz.pintar(nube & ~mover(nube, 0, 4) & (UMBRAL < 0.5), luz_c)
+        lz.pintar(nube & ~mover(nube, 0, 1), luz_c)
+        lz.pintar(nube & ~mover(nube, 0, 3) & (UMBRAL < 0.5), luz_c)
     return nube
 
 
