@@ -269,6 +269,17 @@ void App::poll_events() {
             ev.emulated = e.motion.which == SDL_TOUCH_MOUSEID;
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            ev.type = InputType::MouseWheel;
+            const float notches = e.wheel.preciseY;
+            ev.value = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            ev.position = to_logical(static_cast<float>(mx), static_cast<float>(my));
+            ev.emulated = e.wheel.which == SDL_TOUCH_MOUSEID;
+            deliver = ev.value != 0.0f;
+            break;
+        }
         default:
             deliver = false;
         }

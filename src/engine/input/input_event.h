@@ -15,6 +15,7 @@ enum class InputType {
     Drag,         // finger motion
     MouseButton,  // mouse press or release
     MouseMotion,
+    MouseWheel,   // wheel notches in `value`, positive away from the user (up); at the pointer
     Action,       // a named action pressed or released by code
 };
 
