@@ -61,7 +61,8 @@ public:
     void resincronizar_vista();
     void fuera_de_foco(bool fuera);
 
-    // The program's own arguments, as given (the automatic player reads its switches here).
+    // The program's own arguments, as given (the automatic player and the story screens read
+    // their own switches here).
     const std::vector<std::string>& argumentos() const { return argumentos_; }
 
     // The fade as it stands (tests and the automatic player).

@@ -1,0 +1,159 @@
+// Shared set-up of the story host's scene tests: the real root node and the real host, a
+// stand-in cutscene player that records what the host handed it, stand-ins for the other
+// screens, an audio service that records every call, and helpers for presses and taps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_drawer.h"
+#include "engine/input/input.h"
+#include "engine/input/input_event.h"
+#include "engine/util/log.h"
+#include "game/nucleo/ayuda.h"
+#include "game/ui/lienzo_prueba.h"
+#include "nucleo/acciones.h"
+#include "pantallas/relato/relato.h"
+#include "pantallas/relato/reproductor.h"
+#include "sonido/snd.h"
+
+namespace relato_prueba {
+
+using eng::Json;
+
+// The cutscene player as a list of what was asked of it.
+class CineFalso : public eng::Node2D, public ReproductorCine {
+public:
+    CineFalso() : eng::Node2D("cine") {}
+    struct Puesta {
+        Json plano;
+        double dur, t0;
+        bool con_fondo;
+    };
+    std::vector<Puesta> puestas;
+    std::vector<std::pair<double, double>> volumenes;
+    Json actual = Json::object();
+    double tiempo = 0.0;
+    eng::Color amb;
+
+    void poner(const Json& p, double duracion, double t0, PintorFondo fondo_cb) override {
+        puestas.push_back({p, duracion, t0, static_cast<bool>(fondo_cb)});
+        actual = p;
+        tiempo = t0;
+    }
+    void fijar_t(double t) override { tiempo = t; }
+    eng::TexturePtr textura(const std::string&) override { return nullptr; }
+    void volumen_musica(double f, double d) override { volumenes.emplace_back(f, d); }
+    const Json& plano() const override { return actual; }
+    double t() const override { return tiempo; }
+    void poner_ambiente(eng::Color c) override { amb = c; }
+};
+
+// The audio service as a list of what was asked of it.
+class Grabadora : public Sonido {
+public:
+    std::vector<std::string> llamadas;
+    double largo_voz = 0.0;  // what voz() answers
+    void sfx(const std::string& n, double tono, double) override {
+        llamadas.push_back("sfx " + n + eng::strf(" %.1f", tono));
+    }
+    void musica(const std::string& n, const std::string&, bool, bool) override { llamadas.push_back("musica " + n); }
+    void parar_musica(double) override { llamadas.push_back("parar_musica"); }
+    double voz(const std::string& n) override {
+        llamadas.push_back("voz " + n);
+        return largo_voz;
+    }
+    void callar_voz() override { llamadas.push_back("callar_voz"); }
+    int cuantas(const std::string& llamada) const {
+        return static_cast<int>(std::count(llamadas.begin(), llamadas.end(), llamada));
+    }
+};
+
+class Escena : public prueba::Escena {
+protected:
+    void SetUp() override {
+        prueba::Escena::SetUp();
+        eng::Input::get().clear_actions();
+        registrar_acciones();
+        auto g = std::make_unique<Grabadora>();
+        snd_ = g.get();
+        instalar_snd(std::move(g));
+        con_componentes({"pantallas/titulo", "nivel/nivel"});
+        componentes::registrar("pantallas/relato", [] { return std::make_unique<Relato>(); });
+        componentes::registrar("pantallas/cine", [] { return std::make_unique<CineFalso>(); });
+        eng::set_warnings_quiet(true);
+        eng::Input::get().set_tree(arbol_.get());
+    }
+    void TearDown() override {
+        eng::Input::get().release_all();
+        eng::Input::get().set_tree(nullptr);
+        eng::Input::get().clear_actions();
+        instalar_snd(nullptr);
+        eng::set_warnings_quiet(false);
+        prueba::Escena::TearDown();
+    }
+
+    // Opens a story screen from the command line and runs `cuadros_` frames (1 by default).
+    Relato* abrir(const std::string& pantalla, std::vector<std::string> args = {}, int n = 1) {
+        args.insert(args.begin(), "--pantalla=" + pantalla);
+        arrancar(std::move(args));
+        cuadros(n);
+        return relato();
+    }
+    // A fresh tree and a clean G for the next case of a table.
+    void de_nuevo() {
+        arbol_ = std::make_unique<eng::SceneTree>();
+        eng::Input::get().release_all();
+        eng::Input::get().set_tree(arbol_.get());
+        G.reiniciar();
+        G.persistir = false;
+        creadas_.clear();
+        snd_->llamadas.clear();
+        preparar_g();
+    }
+    // What every case starts with, after G is cleaned.
+    virtual void preparar_g() {}
+    Relato* relato() const { return dynamic_cast<Relato*>(main_->actual.get()); }
+    CineFalso* cine() const {
+        Relato* r = relato();
+        return r ? dynamic_cast<CineFalso*>(r->cine()) : nullptr;
+    }
+    // Runs frames until the host has been at least `t` seconds on screen.
+    void hasta(double t) {
+        while (relato() && relato()->_t < t - 1e-9) cuadros(1);
+    }
+    void pulsar(const char* accion) {
+        eng::Input::get().action_press(accion);
+        cuadros(1);
+        eng::Input::get().action_release(accion);
+        cuadros(1);
+    }
+    void tocar(eng::Vec2 p) {
+        eng::InputEvent ev;
+        ev.type = eng::InputType::Touch;
+        ev.pressed = true;
+        ev.position = p;
+        arbol_->dispatch_input(ev);
+        ev.pressed = false;
+        ev.handled = false;
+        arbol_->dispatch_input(ev);
+        cuadros(1);
+    }
+    // One drawing of the whole tree (lays down the host's zones).
+    eng::Image dibujar() {
+        eng::CanvasDrawer d;
+        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
+    }
+    // The screens made after the first, once the fade has run.
+    std::vector<prueba::Creada> siguientes(int n = 30) {
+        cuadros(n);
+        return creadas_;
+    }
+
+    Grabadora* snd_ = nullptr;
+};
+
+}  // namespace relato_prueba
