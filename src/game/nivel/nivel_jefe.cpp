@@ -275,6 +275,7 @@ void Nivel::terminar_jornada() {
         const eng::Json& n = G.get_meta("nivel_auto_jornadas");
         G.set_meta("nivel_auto_jornadas", (n.is_number() ? n.get<int>() : 0) + 1);
     }
+    eng::out(eng::strf("jornada %d superada", G.jornada));
     if (G.main && componentes::existe(comp::RELATO)) {
         G.jornada_superada();
         return;
@@ -283,7 +284,6 @@ void Nivel::terminar_jornada() {
     G.superadas = std::max(G.superadas, G.jornada);
     G.hp = G.hp_max();
     G.guardar();
-    eng::out(eng::strf("jornada %d superada", G.jornada));
     if (G.jornada >= JORNADA_MAX) {
         if (G.debug.auto_) {
             eng::out("RECORRIDO_OK");
