@@ -64,11 +64,14 @@ public:
     static constexpr const char* NARRADOR = "Don Encarnación";
 
     // ---- modes ----
+    // The opening's own two lines, for a texts file that gives none: the tale, then the country
+    // with its origins and its roots (the second line holds "país" and "raíces", which the
+    // silhouettes rise on).
     static constexpr std::array<const char*, 2> APERTURA{
-        "Esta es la historia de los mitos y leyendas que se cuentan de noche, junto al fogón, "
-        "cuando el llano se queda callado.",
-        "Vienen de un país de sabanas, montes y ríos, tan viejo como sus caminos, donde los cuentos "
-        "tienen raíces más hondas que los árboles."};
+        "Esta es la historia de los mitos y leyendas de un país, los que se cuentan de noche junto "
+        "al fogón.",
+        "Viene de Venezuela, un país de llanos, montes y ríos, hijo de muchos pueblos, donde los "
+        "cuentos tienen raíces más hondas que los árboles."};
     static constexpr double APERTURA_PRE = 0.3;
     static constexpr double TARJETA_PRE = 0.9;
     static constexpr double TARJETA_PRE_AUTO = 0.3;
