@@ -1,15 +1,33 @@
-# The automatic route run over the shipped campaign: days 1 to 10 end with "RECORRIDO_OK"; with
-# a screenshot folder every playable room of day 0 is photographed on entry and at its middle;
-# a folder that cannot be made is reported on every shot and the run still ends well.
+# The automatic run over the shipped campaign from a plain start: the opening, the title screen,
+# a new game, the first day's opening room and the prologue, then every day with its title card,
+# its rooms, its boss and its verse, the ending and the credits, which end it with "RECORRIDO_OK";
+# each story moment is photographed once. With a screenshot folder every playable room of day 0
+# is photographed on entry and at its middle; a folder that cannot be made is reported on every
+# shot and the run still ends well.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
 
 # Every boss and every ambush of the campaign is fought: room for the sanitizer build on a loaded machine.
-correr campana 1200 --headless --auto --jornada=1
+correr campana 1200 --headless --auto "--capturas=$OUT/campana"
 [ "$RC" -eq 0 ] || fallo "campana: código $RC"
 for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "jornada $d superada"; done
 [ "$(tail -n 1 "$OUT/campana.out")" = "RECORRIDO_OK" ] || fallo "campana: no termina con RECORRIDO_OK"
+tiene_linea campana "FLUJO apertura j1 -> titulo (jornada 1, sala 0)"
+tiene_linea campana "FLUJO prologo j1 -> tarjeta (jornada 1, sala 1)"
+for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "FLUJO tarjeta j$d -> nivel (jornada $d, sala $([ "$d" -eq 1 ] && echo 1 || echo 0))"; done
+grep -qx 'FLUJO final j10 -> creditos (jornada 10, sala [0-9]*)' "$OUT/campana.out" || fallo "campana: el final no lleva a los créditos"
+# One picture of every story moment, numbered in the order they came.
+MOMENTOS="apertura prologo prologo_cierre"
+for d in 01 02 03 04 05 06 07 08 09 10; do
+    MOMENTOS="$MOMENTOS tarjeta_j$d verso_j${d}_paso0 verso_j${d}_paso1"
+    [ "$d" = 10 ] || MOMENTOS="$MOMENTOS verso_j${d}_paso2"  # day 10 gives no relic
+done
+MOMENTOS="$MOMENTOS final final_copla creditos"
+ls "$OUT/campana" | sed -n 's/^pantalla_[0-9][0-9]_\(.*\)\.png$/\1/p' >"$OUT/momentos.txt"
+[ "$(echo $MOMENTOS | tr ' ' '\n')" = "$(cat "$OUT/momentos.txt")" ] \
+    || fallo "campana: capturas de la historia: $(tr '\n' ' ' <"$OUT/momentos.txt")"
+for f in "$OUT"/campana/pantalla_*.png; do [ "$(tamano_png "$f")" = "640 360" ] || fallo "$f mide $(tamano_png "$f")"; done
 no_tiene campana "AUTO_AVISO"
 no_tiene campana "AUTO_ATASCADO"
 # Every ambush the level files declare is fought and won on the way.

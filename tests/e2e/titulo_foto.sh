@@ -1,5 +1,5 @@
 # The title screen as a one-shot picture, compared with its reviewed golden; a plain headless
-# start reaches it too (the opening story is not there yet).
+# start shows the opening story first.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -14,7 +14,8 @@ como_golden "$OUT/t.png" titulo 24 150
 
 correr plano 60 --headless "--foto=$OUT/p.png" --foto_cuadros=120
 [ "$RC" -eq 0 ] || fallo "plano: código $RC"
-tiene_linea plano "pantalla no disponible: apertura"
-no_tiene plano "pantalla no disponible: titulo"
-como_golden "$OUT/p.png" titulo 24 150
+tiene_linea plano "FOTO $OUT/p.png ok"
+no_tiene plano "pantalla no disponible"
+! "$(dirname "$BIN")/comparar_png" "$OUT/p.png" "$GOLDEN_DIR/titulo.png" 24 150 "$OUT/p.new.png" >/dev/null 2>&1 \
+    || fallo "plano: a los dos segundos ya se ve el título, no la apertura"
 echo "titulo_foto: bien"

@@ -1,10 +1,13 @@
 # A plain start in a real window on a virtual X server, driven by key presses, with a fresh
-# user-data folder and no arguments of the game's own, so the player's files are written:
+# user-data folder and no arguments of the game's own, so the player's files are written. Every
+# start opens with the opening story, which a press of Return ends:
 #   1. the title offers only "Nueva partida"; it starts day 1, which is played a little, then
 #      the window is closed;
 #   2. a second start offers "Continuar"; a volume is lowered in "Sonido" and the game is left
 #      through "Salir";
-#   3. a third start shows the lowered volume.
+#   3. a third start shows the lowered volume;
+#   4. with three days won, "Continuar" and the fourth day open that day's title card, and
+#      Return through its lines opens the day's level.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -99,6 +102,11 @@ parece() {
     foto "$nombre" "$corte"
     como_golden "$OUT/$nombre.png" "$nombre" 24 200
 }
+# The opening story comes first on every start; one press ends it (after its first 0.4 s).
+saltar_apertura() {
+    sleep 1
+    tecla Return
+}
 # Waits for the game to end by itself; its exit code in $RC.
 esperar_fin() {
     set +e
@@ -136,6 +144,16 @@ celdas_musica() {
     done
     echo "$n"
 }
+# Pixels of a part of the window that pass an awk test on r, g and b (0..255).
+contar() {
+    import -window "$VENTANA" "$OUT/cuenta.png"
+    convert "$OUT/cuenta.png" -crop "$1" +repage -depth 8 txt:- |
+        awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if ('"$2"') n++ } END { print n + 0 }'
+}
+ORO='r > 150 && g > 110 && b < 130 && r > b + 60'  # the gold of a story screen's heading
+ROJO='r > 150 && g < 90 && b < 90'                # the red of the level's health bar
+RUBRICA=140x14+160+36  # where the title card's heading stands once its narration has begun
+SALUD=70x16+84+8       # the health bar of the level's status panel
 nivel_musica() { /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["ajustes"]["musica"])' "$PARTIDA"; }
 
 MENU=268x246+186+96     # the menu box in the 640 x 360 window
@@ -143,6 +161,7 @@ SONIDO=320x106+160+100  # the settings box
 
 # ---- 1: nothing saved yet; "Nueva partida" starts day 1
 jugar primera
+saltar_apertura
 parece titulo_ventana_nueva "$MENU"
 [ ! -e "$PARTIDA" ] || fallo "primera: la partida existía antes de empezar"
 tecla Return
@@ -158,10 +177,11 @@ grep -q '"superadas":0' "$PARTIDA" || fallo "primera: partida inesperada: $(cat 
 grep -q '"empezada":true' "$AVANCE" || fallo "primera: avance inesperado: $(cat "$AVANCE")"
 kill -TERM "$JUEGO_PID"  # the window is closed
 esperar_fin
-grep -qxF "pantalla no disponible: apertura" "$OUT/primera.out" || fallo "primera: no pasó por la apertura"
+! grep -qF "pantalla no disponible" "$OUT/primera.out" || fallo "primera: $(cat "$OUT/primera.out")"
 
 # ---- 2: "Continuar" is offered and selected; "Sonido", music down twice, back, "Salir"
 jugar segunda
+saltar_apertura
 parece titulo_ventana_continuar "$MENU"
 bajar_a 7  # "Sonido"
 tecla Return
@@ -182,6 +202,7 @@ esperar_fin
 
 # ---- 3: the lowered volume was kept
 jugar tercera
+saltar_apertura
 parece titulo_ventana_continuar "$MENU"
 bajar_a 7
 tecla Return
@@ -192,4 +213,28 @@ tecla Return
 esperar_fin
 [ "$RC" -eq 0 ] || fallo "tercera: Salir terminó con $RC"
 [ "$(nivel_musica)" = "0.4" ] || fallo "tercera: música $(nivel_musica), no 0.4"
+
+# ---- 4: three days won; "Continuar" (selected) lists days 1 to 4, the last one selected
+/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d["superadas"]=3; json.dump(d, open(sys.argv[1], "w"))' "$PARTIDA"
+jugar cuarta
+saltar_apertura
+parece titulo_ventana_continuar "$MENU"
+tecla Return
+sleep 0.5
+tecla Return
+# The fourth day's card: its heading in gold once its narration has begun.
+for _ in $(seq 40); do [ "$(contar "$RUBRICA" "$ORO")" -gt 60 ] && break; sleep 0.25; done
+[ "$(contar "$RUBRICA" "$ORO")" -gt 60 ] || { foto cuarta_tarjeta 640x360+0+0; fallo "cuarta: no se ve la tarjeta de la jornada"; }
+[ "$(contar "$SALUD" "$ROJO")" -lt 20 ] || fallo "cuarta: el nivel llegó antes que su tarjeta"
+# Each Return goes on to the card's next line; after the last one the level opens.
+for _ in $(seq 12); do
+    [ "$(contar "$SALUD" "$ROJO")" -gt 100 ] && break
+    tecla Return
+    sleep 0.5
+done
+[ "$(contar "$SALUD" "$ROJO")" -gt 100 ] || { foto cuarta_nivel 640x360+0+0; fallo "cuarta: la tarjeta no abrió el nivel"; }
+[ "$(contar "$RUBRICA" "$ORO")" -lt 20 ] || fallo "cuarta: la tarjeta sigue encima del nivel"
+kill -TERM "$JUEGO_PID"
+esperar_fin
+! grep -qF "pantalla no disponible" "$OUT/cuarta.out" || fallo "cuarta: $(cat "$OUT/cuarta.out")"
 echo "titulo_ventana: bien"

@@ -7,6 +7,7 @@
 
 #include "engine/math/mathf.h"
 #include "nucleo/g.h"
+#include "nucleo/pantallas.h"
 #include "sonido/snd.h"
 
 using eng::Color;
@@ -15,6 +16,9 @@ using eng::Rect2;
 using eng::Vec2;
 
 namespace {
+
+// The story screens make their player by this name.
+RegistroComponente registro("pantallas/cine", [] { return std::make_unique<Cine>(); });
 
 constexpr double VOL_PLENO = 0.999;     // a factor below this is a turned-down music
 constexpr double IGUALES = 1e-3;        // camera rectangles this close do not travel

@@ -12,6 +12,7 @@
 #include "nucleo/g.h"
 #include "nucleo/main.h"
 #include "nucleo/pantallas.h"
+#include "pantallas/cine/cine.h"
 #include "pantallas/relato/reglas.h"
 #include "sonido/snd.h"
 #include "ui/ui.h"
@@ -35,7 +36,7 @@ Relato::Relato() : eng::Node2D("relato") {}
 
 Relato::~Relato() = default;
 
-ReproductorCine* Relato::cine() const { return dynamic_cast<ReproductorCine*>(cine_.get()); }
+Cine* Relato::cine() const { return dynamic_cast<Cine*>(cine_.get()); }
 
 double Relato::_ancho_texto() const {
     const Margenes m = G.seguro();
@@ -64,17 +65,16 @@ void Relato::_ready() {
     }
 
     std::unique_ptr<eng::Node> c = componentes::crear(COMPONENTE_CINE);
-    if (!c || !dynamic_cast<ReproductorCine*>(c.get())) {
+    if (!c || !dynamic_cast<Cine*>(c.get())) {
         eng::errorf("relato: scripts/pantallas/cine no se puede instanciar; se salta el relato '%s'", modo.c_str());
         return;
     }
-    c->set_name("cine");
-    if (auto* n2 = dynamic_cast<eng::Node2D*>(c.get())) n2->show_behind_parent = true;
+    c->set_name(Cine::NOMBRE);
+    auto* reproductor = dynamic_cast<Cine*>(c.get());
+    reproductor->show_behind_parent = true;
+    ambiente = G.jornada_cfg().ambiente;
+    reproductor->ambiente = ambiente;
     cine_ = add_child(std::move(c));
-
-    const Jornada& fila = G.jornada_cfg();
-    ambiente = fila.ambiente;
-    cine()->poner_ambiente(ambiente);
 
     if (modo == "apertura") _armar_apertura();
     else if (modo == "prologo") _armar_prologo();
@@ -91,7 +91,7 @@ void Relato::_process(double delta) {
     _t += delta;
     _paso_t += delta;
     if (_fin) return;
-    ReproductorCine* c = cine();
+    Cine* c = cine();
     if (!c) {
         _terminar();
         return;
@@ -114,7 +114,7 @@ void Relato::_process(double delta) {
     } else if (modo == "tarjeta") {
         if (_narrar(delta, pulsado)) _terminar();
     } else if (modo == "verso") {
-        c->fijar_t(std::min(c->t() + delta, 60.0));
+        c->fijar_t(std::min(c->t + delta, 60.0));
         _paso_verso(delta, pulsado);
     } else if (modo == "final") {
         _paso_final(delta, pulsado);
@@ -213,7 +213,7 @@ void Relato::_terminar() {
             G.empezar_jornada(1);
         }
     } else if (modo == "tarjeta") {
-        if (ReproductorCine* c = cine()) c->volumen_musica(1.0, 0.5);
+        if (Cine* c = cine()) c->volumen_musica(1.0, 0.5);
         _salir("nivel");
     } else if (modo == "verso") {
         _tras_verso();

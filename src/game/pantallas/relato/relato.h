@@ -15,6 +15,8 @@
 // narration, reads taps, "ok" and the skip control, and when the screen is done asks for the
 // next one (the flow line "FLUJO ..." is printed in automatic runs).
 //
+// The player's shots, their laying on the lines and the cutscene tables are pantallas/cine's.
+//
 // Files: relato.cpp (set-up, frame order, input, skip, finishing, roads, captures),
 // relato_narracion.cpp (lines, timing, the narration clock, the narration box),
 // relato_apertura.cpp (opening and prologue), relato_tarjeta.cpp (the day's card),
@@ -34,10 +36,12 @@
 #include "engine/math/color.h"
 #include "engine/render/texture.h"
 #include "engine/util/json.h"
-#include "pantallas/relato/reproductor.h"
+#include "pantallas/cine/plano.h"
 #include "ui/cursor.h"
 #include "ui/maquina.h"
 #include "ui/toques.h"
+
+class Cine;
 
 class Relato : public eng::Node2D {
 public:
@@ -148,7 +152,7 @@ public:
     double _total() const { return _ini.empty() ? 0.0 : _ini.back(); }
     double _ancho_texto() const;
     // The player, or null when it could not be made.
-    ReproductorCine* cine() const;
+    Cine* cine() const;
     // The skip button's label: "¿Saltar?" while armed.
     std::string _etiqueta_saltar() const;
 
@@ -173,7 +177,7 @@ private:
 
     // ---- narration (relato_narracion.cpp) ----
     void _textos_de(const std::string& clave);
-    void _preparar(const std::vector<eng::Json>& lista);
+    void _preparar(const eng::Json& lista);
     bool _narrar(double dt, bool pulsado);
     void _entrar_linea(int i, int tam = TAM_NARRACION);
     int _linea_en(double tl) const;

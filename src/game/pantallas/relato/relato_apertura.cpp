@@ -11,7 +11,8 @@
 #include "nucleo/g.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/relato/reglas.h"
-#include "pantallas/relato/tablas.h"
+#include "pantallas/cine/cine.h"
+#include "pantallas/cine/tablas.h"
 #include "sonido/snd.h"
 #include "ui/ui.h"
 
@@ -54,7 +55,7 @@ void Relato::_armar_apertura() {
         for (size_t k = 0; k < _lineas.size(); ++k) _voces.push_back(eng::strf("apertura_%02d", static_cast<int>(k + 1)));
     }
     _pre = APERTURA_PRE;
-    _preparar({});
+    _preparar(Json::array());
     const double total = _total();
     const double vh = G.vh();
 
@@ -118,7 +119,7 @@ void Relato::_paso_apertura(double dt, bool pulsado) {
     _tl += dt;
     if (const int l = _linea_en(_tl); l != _i) _entrar_linea(l, _tam_apertura());
     maquina.avanzar(dt);
-    if (ReproductorCine* c = cine()) c->fijar_t(_tl);
+    if (Cine* c = cine()) c->fijar_t(_tl);
     if (eng::time_reached(_tl, _total() + APERTURA_COLA)) _terminar();
 }
 
@@ -146,7 +147,7 @@ void Relato::_dib_apertura(eng::Canvas& c) {
 void Relato::_armar_prologo() {
     _textos_de("prologo");
     _pre = 0.0;
-    _preparar(relato::planos("prologo"));
+    _preparar(eng::jsonu::at(cine::PLANOS(), "prologo"));
     _linea_pedida();
     _t_cierre = _total();
     if (!_planos.empty() && eng::jsonu::str(_planos.back(), "texto") == "no")
@@ -158,14 +159,14 @@ void Relato::_armar_prologo() {
     _mover_cine();
 }
 
-double Relato::_dur_cierre() const { return _auto ? CIERRE_AUTO : relato::letrero_prologo_dur(); }
+double Relato::_dur_cierre() const { return _auto ? CIERRE_AUTO : cine::LETRERO_PROLOGO_DUR; }
 
 void Relato::_abrir_cierre() {
     Snd().callar_voz();
     _cierre = 0.0;
     maquina.fijar({});
     _tl = _t_cierre;
-    ReproductorCine* c = cine();
+    Cine* c = cine();
     if (!c) return;
     if (!_planos.empty() && eng::jsonu::str(_planos.back(), "texto") == "no") {
         _plano_i = static_cast<int>(_planos.size()) - 1;
@@ -178,7 +179,7 @@ void Relato::_abrir_cierre() {
 void Relato::_paso_cierre(double dt, bool pulsado) {
     _cierre += dt;
     _tl += dt;
-    if (ReproductorCine* c = cine()) c->fijar_t(_cierre);
+    if (Cine* c = cine()) c->fijar_t(_cierre);
     if (eng::time_reached(_cierre, _dur_cierre()) || (pulsado && _cierre > CIERRE_TOQUE)) _terminar();
 }
 
@@ -193,7 +194,7 @@ void Relato::_dib_prologo(eng::Canvas& c) {
                           : static_cast<float>(std::clamp(_cierre / 0.4, 0.0, 1.0) *
                                                std::clamp((dur - _cierre) / 0.35, 0.0, 1.0));
     const double vw = G.vw();
-    const std::string letrero = relato::letrero_prologo();
+    const std::string letrero = cine::LETRERO_PROLOGO;
     const int tam = Ui::ancho(letrero, 33) <= vw - 40 ? 33 : TAM_NARRACION;
     const double arriba = std::round(G.vh() / 2.0 - tam / 2.0);
     c.rect({0, static_cast<float>(arriba - 14), static_cast<float>(vw), static_cast<float>(tam + 34)},

@@ -9,7 +9,7 @@
 #include "nucleo/g.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/relato/reglas.h"
-#include "pantallas/relato/tablas.h"
+#include "pantallas/cine/tablas.h"
 #include "sonido/snd.h"
 #include "ui/ui.h"
 
@@ -35,8 +35,8 @@ Vec2 v(double x, double y) { return {static_cast<float>(x), static_cast<float>(y
 
 // The first shot of a list, or an empty shot.
 Json primero(const std::string& lista) {
-    const std::vector<Json>& l = relato::planos(lista);
-    return l.empty() ? Json::object() : l.front();
+    const Json& l = eng::jsonu::at(cine::PLANOS(), lista);
+    return l.is_array() && !l.empty() && l.front().is_object() ? l.front() : Json::object();
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void Relato::_armar_final() {
             _copla_t.push_back(_copla_t.back() +
                                std::max(COPLA_ENTRE, _medir_voz(eng::strf("copla_%02d", static_cast<int>(i))) + COPLA_TRAS_VOZ));
     }
-    _preparar(relato::planos("final"));
+    _preparar(eng::jsonu::at(cine::PLANOS(), "final"));
     _linea_pedida();
     if (eng::jsonu::str(datos, "paso") == "copla" || _lineas.empty()) {
         _tl = _total();
@@ -229,9 +229,9 @@ void Relato::_dib_gameover(eng::Canvas& c) {
         // A painted night: a dark red sky, a red moon, the ground, a fallen hat and a machete.
         Ui::degradado(c, {0, 0, static_cast<float>(vw), static_cast<float>(vh)},
                       {Color(0.16f, 0.03f, 0.05f), Color(0.08f, 0.015f, 0.03f), Color(0.03f, 0.01f, 0.02f)}, 20);
-        const Vec2 luna = v(vw * 0.78, oy + 74);
-        for (int k = 3; k >= 1; --k) c.circle(luna, 22.0f + 10.0f * k, Color(0.7f, 0.12f, 0.1f, 0.05f));
-        c.circle(luna, 22.0f, Color(0.62f, 0.14f, 0.12f));
+        const Vec2 luna = v(vw * 0.87, oy + 46);
+        for (int k = 3; k >= 1; --k) c.circle(luna, 16.0f + 9.0f * k, Color(0.7f, 0.12f, 0.1f, 0.05f));
+        c.circle(luna, 16.0f, Color(0.62f, 0.14f, 0.12f));
         c.rect({0, static_cast<float>(vh - 54), static_cast<float>(vw), 54}, Color(0.05f, 0.015f, 0.025f));
         const double sx = std::round(vw * 0.36), sy = vh - 54;
         const Color figura(0.3f, 0.06f, 0.07f);

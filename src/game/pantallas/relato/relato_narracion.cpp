@@ -9,6 +9,7 @@
 #include "nucleo/g.h"
 #include "nucleo/main.h"
 #include "nucleo/ordenes.h"
+#include "pantallas/cine/cine.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/relato/reglas.h"
 #include "sonido/snd.h"
@@ -31,18 +32,16 @@ void Relato::_textos_de(const std::string& clave) {
 
 double Relato::_medir_voz(const std::string& nombre) const { return relato::largo_voz(nombre, G.idioma); }
 
-void Relato::_preparar(const std::vector<eng::Json>& lista) {
-    const size_t n = _lineas.size();
+void Relato::_preparar(const eng::Json& lista) {
     _dur.clear();
-    _cola.assign(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < _lineas.size(); ++i) {
         const std::string voz = i < _voces.size() ? _voces[i] : std::string();
         _dur.push_back(relato::duracion_linea(_lineas[i], _medir_voz(voz), _auto));
     }
-    (void)lista;
-    _planos.clear();
-    _ini.assign(1, _pre);
-    for (size_t i = 0; i < n; ++i) _ini.push_back(_ini[i] + _dur[i] + _cola[i]);
+    cine::Tendido t = cine::tender(lista, _dur, _pre, _auto, [](const std::string& img) { return Cine::textura(img) != nullptr; });
+    _planos = std::move(t.planos);
+    _cola = std::move(t.cola);
+    _ini = std::move(t.ini);
 }
 
 int Relato::_linea_en(double tl) const {
@@ -85,11 +84,9 @@ void Relato::_entrar_linea(int i, int tam) {
 }
 
 void Relato::_mover_cine() {
-    ReproductorCine* c = cine();
+    Cine* c = cine();
     if (!c || _planos.empty()) return;
-    int k = 0;
-    for (int i = 0; i < static_cast<int>(_planos.size()); ++i)
-        if (eng::time_reached(_tl, eng::jsonu::num(_planos[i], "_ini", 0.0))) k = i;
+    const int k = std::max(0, cine::plano_en(_planos, _tl + eng::TIME_EPS));
     const eng::Json& p = _planos[k];
     const double ini = eng::jsonu::num(p, "_ini", 0.0);
     const double t = _tl - ini;
@@ -102,9 +99,9 @@ void Relato::_mover_cine() {
 }
 
 void Relato::_plano_fijo(const eng::Json& p, double d) {
-    ReproductorCine* c = cine();
+    Cine* c = cine();
     if (!c) return;
-    c->poner(p, d, 0.0);
+    c->poner(cine::plano_fijo(p, d, [](const std::string& img) { return Cine::textura(img) != nullptr; }), d, 0.0);
 }
 
 void Relato::_linea_pedida() {
@@ -123,7 +120,7 @@ void Relato::_linea_pedida() {
 void Relato::_dib_narracion(eng::Canvas& c) {
     if (_i < 0 || maquina.lineas.empty()) return;
     std::string donde = "abajo";
-    if (const ReproductorCine* r = cine()) donde = eng::jsonu::str(r->plano(), "texto", "abajo");
+    if (const Cine* r = cine()) donde = eng::jsonu::str(r->plano.d, "texto", "abajo");
     if (donde == "no") return;
     const Margenes m = G.seguro();
     const double vw = G.vw(), vh = G.vh();

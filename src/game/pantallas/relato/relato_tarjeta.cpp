@@ -8,7 +8,8 @@
 #include "nucleo/g.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/relato/reglas.h"
-#include "pantallas/relato/tablas.h"
+#include "pantallas/cine/cine.h"
+#include "pantallas/cine/tablas.h"
 #include "ui/ui.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr double BLOQUE_SUBE = 0.4;   // s the rise takes
 constexpr double FUNDE = 0.5;
 constexpr double FUNDE_TITULO = 0.35;
 constexpr double FUNDE_EPIGRAFE = 0.9;
+constexpr double ALTO_CARTA = 150;    // the boss's height on the card, for most bosses
 
 std::string nombre_de_tira(std::string_view jefe) { return jefe == "diablo" ? "diablo1" : std::string(jefe); }
 
@@ -41,7 +43,11 @@ void Relato::_armar_tarjeta() {
     const std::vector<std::string> intro = relato::lista_de_textos(eng::jsonu::at(txt, "intro"));
     _lineas.clear();
     _voces.clear();
-    for (const int n : relato::tarjeta(dia)) {
+    eng::Json lista = cine::lineas_tarjeta(dia);
+    if (!lista.is_array()) lista = cine::TARJETA_DEF();
+    for (const eng::Json& v : lista) {
+        if (!v.is_number()) continue;
+        const int n = static_cast<int>(v.get<double>());
         if (n < 1 || n > static_cast<int>(intro.size())) continue;
         _lineas.push_back(intro[n - 1]);
         _voces.push_back(eng::strf("j%02d_intro_%d", j, n));
@@ -52,8 +58,8 @@ void Relato::_armar_tarjeta() {
 
     const std::string tema = fila.tema.empty() ? "j01" : std::string(fila.tema);
     const std::string jefe = nombre_de_tira(fila.jefe.empty() ? "jinete" : fila.jefe);
-    const bool flota = relato::flota(jefe);
-    const double alto = relato::alto_silueta(jefe);
+    const bool flota = cine::flota(jefe);
+    const double alto = cine::alto_silueta(jefe).value_or(ALTO_CARTA);
     const eng::Color filo = ambiente * 0.5f;
 
     Json silueta{{"tipo", "silueta"}, {"tira", "jefe_" + jefe},  {"pf", flota ? Json{0.74, 0.42} : Json{0.74, 0.7}},
@@ -65,7 +71,7 @@ void Relato::_armar_tarjeta() {
                      {"vl", 10}, {"vm", 22}, {"baja", 40}});
     capas.push_back({{"tipo", "niebla"}, {"y0", 150}, {"y1", 360}, {"vel", -7}, {"alfa", 0.2}});
     capas.push_back({{"tipo", "velo"}, {"alfa", 0.6}, {"alfa1", 0.35}, {"cambio", 1.5}});
-    if (Json p = relato::particulas(std::string(fila.particulas)); p.is_object()) capas.push_back(p);
+    if (const Json& p = eng::jsonu::at(cine::PARTICULAS(), fila.particulas); p.is_object()) capas.push_back(p);
     if (jefe == "enano") {
         Json sombra = silueta;
         sombra["alto"] = alto * 3.0;
@@ -82,11 +88,11 @@ void Relato::_armar_tarjeta() {
     if (j == 9) sonidos.push_back({{"t", 1.8}, {"sfx", "whistle"}, {"vol", 0.3}});
     else sonidos.push_back({{"t", 1.8}, {"sfx", "boss_roar"}, {"tono", 0.6}, {"vol", 0.25}});
 
-    std::vector<Json> planos;
+    Json planos = Json::array();
     planos.push_back({{"img", ""}, {"fondo", "jornada"}, {"filtro", "cerca"}, {"linea", 0}, {"tramo", {0, 1}},
                       {"capas", capas}, {"sonidos", sonidos}});
     const std::string vineta = eng::strf("ui/leyenda_%02d", dia);
-    if (n_tarjeta >= 2 && cine() && cine()->textura(vineta)) {
+    if (n_tarjeta >= 2 && Cine::textura(vineta)) {
         Json quieta = silueta;
         quieta["alfa"] = 0.5;
         quieta["t0"] = -10;

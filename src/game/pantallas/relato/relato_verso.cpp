@@ -8,6 +8,7 @@
 #include "engine/util/log.h"
 #include "engine/util/utf8.h"
 #include "nucleo/g.h"
+#include "pantallas/cine/cine.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/relato/reglas.h"
 #include "sonido/snd.h"
@@ -86,8 +87,8 @@ void Relato::_armar_verso() {
 
     const std::string paso = eng::jsonu::str(datos, "paso");
     const int primero = paso == "copla" ? 1 : (paso == "reliquia" || _verso.empty()) ? 2 : 0;
-    cine()->poner(plano, PLANO_VERSO, primero == 0 ? 0.0 : PLANO_VERSO,
-                  [this](eng::Canvas& c, double vw, double vh) { _pintar_fondo_verso(c, vw, vh); });
+    const cine::Plano p(plano, [this](eng::Canvas& c, double vw, double vh) { _pintar_fondo_verso(c, vw, vh); });
+    cine()->poner(p, PLANO_VERSO, primero == 0 ? 0.0 : PLANO_VERSO);
     _entrar_paso(primero);
 }
 

@@ -9,7 +9,6 @@
 namespace {
 
 using eng::Json;
-using relato_prueba::CineFalso;
 
 // Texts short enough for the tests: two lines of each narrated list.
 Json textos_de_prueba() {

@@ -1,6 +1,5 @@
-// Shared set-up of the story host's scene tests: the real root node and the real host, a
-// stand-in cutscene player that records what the host handed it, stand-ins for the other
-// screens, an audio service that records every call, and helpers for presses and taps.
+// Shared set-up of the story host's scene tests: the real root node, the real host and its real
+// cutscene player, stand-ins for the other screens, an audio service that records every call, and helpers for presses and taps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,40 +16,12 @@
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/relato/relato.h"
-#include "pantallas/relato/reproductor.h"
+#include "pantallas/cine/cine.h"
 #include "sonido/snd.h"
 
 namespace relato_prueba {
 
 using eng::Json;
-
-// The cutscene player as a list of what was asked of it.
-class CineFalso : public eng::Node2D, public ReproductorCine {
-public:
-    CineFalso() : eng::Node2D("cine") {}
-    struct Puesta {
-        Json plano;
-        double dur, t0;
-        bool con_fondo;
-    };
-    std::vector<Puesta> puestas;
-    std::vector<std::pair<double, double>> volumenes;
-    Json actual = Json::object();
-    double tiempo = 0.0;
-    eng::Color amb;
-
-    void poner(const Json& p, double duracion, double t0, PintorFondo fondo_cb) override {
-        puestas.push_back({p, duracion, t0, static_cast<bool>(fondo_cb)});
-        actual = p;
-        tiempo = t0;
-    }
-    void fijar_t(double t) override { tiempo = t; }
-    eng::TexturePtr textura(const std::string&) override { return nullptr; }
-    void volumen_musica(double f, double d) override { volumenes.emplace_back(f, d); }
-    const Json& plano() const override { return actual; }
-    double t() const override { return tiempo; }
-    void poner_ambiente(eng::Color c) override { amb = c; }
-};
 
 // The audio service as a list of what was asked of it.
 class Grabadora : public Sonido {
@@ -83,7 +54,7 @@ protected:
         instalar_snd(std::move(g));
         con_componentes({"pantallas/titulo", "nivel/nivel"});
         componentes::registrar("pantallas/relato", [] { return std::make_unique<Relato>(); });
-        componentes::registrar("pantallas/cine", [] { return std::make_unique<CineFalso>(); });
+        componentes::registrar("pantallas/cine", [] { return std::make_unique<Cine>(); });
         eng::set_warnings_quiet(true);
         eng::Input::get().set_tree(arbol_.get());
     }
@@ -117,9 +88,9 @@ protected:
     // What every case starts with, after G is cleaned.
     virtual void preparar_g() {}
     Relato* relato() const { return dynamic_cast<Relato*>(main_->actual.get()); }
-    CineFalso* cine() const {
+    Cine* cine() const {
         Relato* r = relato();
-        return r ? dynamic_cast<CineFalso*>(r->cine()) : nullptr;
+        return r ? r->cine() : nullptr;
     }
     // Runs frames until the host has been at least `t` seconds on screen.
     void hasta(double t) {
