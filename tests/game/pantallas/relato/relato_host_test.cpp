@@ -29,13 +29,6 @@ protected:
         preparar_g();
     }
     void preparar_g() override { G.textos = textos_de_prueba(); }
-    // Holds "pausa" for the given frames.
-    void mantener(int n) {
-        eng::Input::get().action_press("pausa");
-        cuadros(n);
-        eng::Input::get().action_release("pausa");
-        cuadros(1);
-    }
     // The screen shown once the fade is over.
     std::string pantalla() {
         cuadros(30);

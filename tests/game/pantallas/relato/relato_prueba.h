@@ -102,6 +102,13 @@ protected:
         eng::Input::get().action_release(accion);
         cuadros(1);
     }
+    // Holds "pausa" for n frames, then lets it go for one.
+    void mantener(int n) {
+        eng::Input::get().action_press("pausa");
+        cuadros(n);
+        eng::Input::get().action_release("pausa");
+        cuadros(1);
+    }
     void tocar(eng::Vec2 p) {
         eng::InputEvent ev;
         ev.type = eng::InputType::Touch;
