@@ -92,9 +92,10 @@ protected:
         Relato* r = relato();
         return r ? r->cine() : nullptr;
     }
-    // Runs frames until the host has been at least `t` seconds on screen.
+    // Runs frames until the host has been at least `t` seconds on screen, or has handed over
+    // (the fade that follows pauses its clock).
     void hasta(double t) {
-        while (relato() && relato()->_t < t - 1e-9) cuadros(1);
+        while (relato() && !relato()->_fin && relato()->_t < t - 1e-9) cuadros(1);
     }
     void pulsar(const char* accion) {
         eng::Input::get().action_press(accion);
