@@ -95,22 +95,28 @@ TEST_F(RelatoNarracion, LaCajaVaDondeDiceElPlano) {
     abrir("prologo");
     hasta(0.4);
     ASSERT_NE(cine(), nullptr);
+    // Drawn over the same picture with no narration, the box changes the bottom or the top.
+    cine()->plano.d["texto"] = "no";
+    const eng::Image sin = dibujar();
     struct Caso {
         const char* texto;
-        bool dibuja;
+        int arriba, abajo;  // pixels changed above y 120 and below y 240, at least (or exactly 0)
     };
-    for (const Caso& c : {Caso{"abajo", true}, Caso{"arriba", true}, Caso{"no", false}}) {
+    for (const Caso& c : {Caso{"abajo", 0, 2000}, Caso{"arriba", 2000, 0}, Caso{"no", 0, 0}}) {
         SCOPED_TRACE(c.texto);
         cine()->plano.d["texto"] = c.texto;
         const eng::Image con = dibujar();
-        // The narrator's name is drawn 17 px above the first row: gold somewhere on the screen.
-        int oro = 0;
+        int arriba = 0, abajo = 0;
         for (int y = 0; y < 360; ++y)
-            for (int x = 250; x < 390; ++x) {
-                const eng::Color p = con.get_pixel(x, y);
-                if (p.r > 0.6f && p.g > 0.45f && p.b < 0.4f) ++oro;
+            for (int x = 0; x < 640; ++x) {
+                if (con.get_pixel(x, y) == sin.get_pixel(x, y)) continue;
+                if (y < 120) ++arriba;
+                if (y >= 240) ++abajo;
             }
-        EXPECT_EQ(oro > 20, c.dibuja) << oro;
+        if (c.arriba == 0) EXPECT_EQ(arriba, 0);
+        else EXPECT_GE(arriba, c.arriba);
+        if (c.abajo == 0) EXPECT_EQ(abajo, 0);
+        else EXPECT_GE(abajo, c.abajo);
     }
 }
 
@@ -234,8 +240,8 @@ TEST_F(RelatoNarracion, LasLineasDeLaTarjetaDeCadaDia) {
         EXPECT_EQ(r->_lineas, c.lineas);
         EXPECT_EQ(r->_voces, c.voces);
         EXPECT_EQ(r->_rotulo, c.rotulo);
-        // No vignette pictures exist here: one shot only.
-        EXPECT_EQ(r->_planos.size(), 1u);
+        // Two card lines and the day's vignette picture: a second shot over the second line.
+        EXPECT_EQ(r->_planos.size(), c.lineas.size() >= 2 ? 2u : 1u);
         de_nuevo();
     }
 }
