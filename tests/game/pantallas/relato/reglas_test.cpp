@@ -92,12 +92,13 @@ TEST(RelatoReglas, LineaDeFlujo) {
 class VocesDePrueba : public ::testing::Test {
 protected:
     void SetUp() override {
+        raiz_antes_ = eng::files::resource_root();
         raiz_ = prueba::carpeta_temporal();
         eng::files::set_resource_root(raiz_);
         eng::set_warnings_quiet(true);
     }
     void TearDown() override {
-        eng::files::set_resource_root("");
+        eng::files::set_resource_root(raiz_antes_);
         eng::set_warnings_quiet(false);
         std::error_code ec;
         std::filesystem::remove_all(raiz_, ec);
@@ -115,7 +116,7 @@ protected:
         sf_write_short(f, muestras.data(), static_cast<sf_count_t>(muestras.size()));
         sf_close(f);
     }
-    std::string raiz_;
+    std::string raiz_, raiz_antes_;
 };
 
 TEST_F(VocesDePrueba, UnaVozSeMideDeSuArchivoSinTocarla) {

@@ -47,6 +47,8 @@ class Escena : public prueba::Escena {
 protected:
     void SetUp() override {
         prueba::Escena::SetUp();
+        // Pictures load as textures only with a renderer: the screens ask which exist.
+        ui_prueba::renderer_listo();
         eng::Input::get().clear_actions();
         registrar_acciones();
         auto g = std::make_unique<Grabadora>();
