@@ -23,6 +23,7 @@ namespace eng::files {
 namespace {
 std::string g_root;
 bool g_root_set = false;
+uint64_t g_root_generation = 0;
 std::string g_user_dir;
 std::string g_app = "evaristeo";
 
@@ -53,7 +54,10 @@ const std::string& resource_root() {
 void set_resource_root(const std::string& dir) {
     g_root = dir;
     g_root_set = true;
+    ++g_root_generation;
 }
+
+uint64_t resource_root_generation() { return g_root_generation; }
 
 std::string res(std::string_view rel) { return join(resource_root(), std::string(rel)); }
 

@@ -1,6 +1,7 @@
 // Files: the resource tree, the user-data folder, atomic writes and safe asset names.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@ namespace eng::files {
 // set_resource_root() overrides the search (tests point it at a fixture tree).
 const std::string& resource_root();
 void set_resource_root(const std::string& dir);
+// Counts the changes of the root: what was read from the tree and cached can tell it is stale.
+uint64_t resource_root_generation();
 // Path of a resource below the root, e.g. res("data/textos.json").
 std::string res(std::string_view rel);
 

@@ -38,6 +38,21 @@ struct Glifo {
 };
 std::map<std::pair<int, char32_t>, Glifo> glifos;
 
+// They hold the answers of the font of one resource tree: another tree (tests point the root
+// elsewhere, some without the font) starts them again, so that nothing measured without the
+// font outlives it.
+void caches_al_dia() {
+    static uint64_t de = ~uint64_t{0};
+    const uint64_t ahora = eng::files::resource_root_generation();
+    if (ahora == de) return;
+    de = ahora;
+    presencia.clear();
+    medidas.clear();
+    limpios.clear();
+    partidos.clear();
+    glifos.clear();
+}
+
 bool es_control(char32_t c) { return c < 32 || (c >= 0x7F && c < 0xA0); }
 
 // Width of an already cleaned text: 4 for a space, the ink for any other glyph, 1 after each.
@@ -55,6 +70,7 @@ double ancho_limpio(std::u32string_view t, int tam, int extra) {
 std::u32string limpio32(std::string_view texto) { return eng::utf8::decode(limpio(texto)); }
 
 const Glifo& glifo(int tam, char32_t c) {
+    caches_al_dia();
     auto clave = std::make_pair(tam, c);
     auto it = glifos.find(clave);
     // A texture outlives its renderer only as a dead handle: make it again on the new one.
@@ -132,6 +148,7 @@ const TablaSustitutos& SUSTITUTOS() {
 eng::FontPtr fuente(int tam) { return eng::FontCache::shared().get(eng::files::res(RUTA_FUENTE), tam); }
 
 bool tiene_glifo(char32_t c) {
+    caches_al_dia();
     auto it = presencia.find(c);
     if (it != presencia.end()) return it->second;
     eng::FontPtr f = fuente(TAM);
@@ -139,6 +156,7 @@ bool tiene_glifo(char32_t c) {
 }
 
 Medida medida(char32_t c) {
+    caches_al_dia();
     auto it = medidas.find(c);
     if (it != medidas.end()) return it->second;
     Medida m;
@@ -178,6 +196,7 @@ std::u32string limpiar(std::u32string_view texto, const std::function<bool(char3
 }
 
 std::string limpio(std::string_view texto) {
+    caches_al_dia();
     std::string clave(texto);
     auto it = limpios.find(clave);
     if (it != limpios.end()) return it->second;
@@ -238,6 +257,7 @@ void texto_espaciado(Canvas& c, Vec2 p, std::string_view t, Color color, int tam
 }
 
 std::vector<std::string> partir(std::string_view texto, double ancho, int tam) {
+    caches_al_dia();
     std::string clave = std::to_string(tam) + "|" + std::to_string(static_cast<int>(ancho)) + "|";
     clave.append(texto);
     auto it = partidos.find(clave);

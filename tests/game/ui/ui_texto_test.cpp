@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/files.h"
 #include "engine/util/utf8.h"
 #include "game/ui/lienzo_prueba.h"
 #include "ui/ui.h"
@@ -55,6 +56,27 @@ TEST(UiTexto, EverySpanishLetterAndSignTheGameUsesComesFromTheFont) {
     }
     const std::string texto = eng::utf8::encode(propios);
     EXPECT_EQ(Ui::limpio(texto), texto);
+}
+
+// What was measured, wrapped or cleaned while the resource tree had no font is not kept once
+// the tree with the font is back: the answers follow the font in use.
+TEST(UiTexto, AnswersGivenWithoutTheFontDoNotOutliveIt) {
+    NECESITA_FUENTE();
+    const std::string raiz = eng::files::resource_root();
+    const double con = Ui::ancho("Hola, ñandú", Ui::CUERPO);
+    const std::vector<std::string> partido = Ui::partir("uno dos tres cuatro", 40, Ui::TAM);
+    ASSERT_GT(con, 0);
+    ASSERT_GT(partido.size(), 1u);
+    eng::files::set_resource_root(std::string(EVA_TEST_DIR) + "/fixtures/jugador");  // no font there
+    EXPECT_FALSE(Ui::tiene_glifo(U'a'));
+    EXPECT_NE(Ui::ancho("Hola, ñandú", Ui::CUERPO), con);
+    EXPECT_NE(Ui::limpio("ñandú"), "ñandú");
+    Ui::partir("uno dos tres cuatro", 40, Ui::TAM);
+    eng::files::set_resource_root(raiz);
+    EXPECT_TRUE(Ui::tiene_glifo(U'a'));
+    EXPECT_EQ(Ui::ancho("Hola, ñandú", Ui::CUERPO), con);
+    EXPECT_EQ(Ui::limpio("ñandú"), "ñandú");
+    EXPECT_EQ(Ui::partir("uno dos tres cuatro", 40, Ui::TAM), partido);
 }
 
 TEST(UiTexto, CleaningTable) {
