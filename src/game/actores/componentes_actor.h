@@ -101,6 +101,9 @@ public:
 
     virtual std::string nombre() const { return {}; }  // empty: the day text's `jefe`
     virtual int fase() const { return 1; }
+    // What the boss's defeat shows, in world space: its box joined with what its final gesture
+    // draws around it. The level's close-up keeps it in view.
+    virtual eng::Rect2 encuadre() const { return caja(); }
     virtual int hp() const { return 0; }
     virtual int sangre_por_golpe() const { return 12; }
     virtual void rugir() {}

@@ -116,6 +116,14 @@ protected:
     void _draw(eng::Canvas& c) override;
 };
 
+// A piece that a final gesture adds to the scene (a prop beside the boss, or on it): its drawn
+// bounds in its own space, so that the level's close-up can keep the whole gesture in view.
+class PiezaGesto {
+public:
+    virtual ~PiezaGesto() = default;
+    virtual eng::Rect2 caja_gesto() const = 0;
+};
+
 class Jefe : public eng::Node2D, public JefeNivel {
 public:
     // ---- constants of the fight ----
@@ -190,6 +198,9 @@ public:
     // ---- Golpeable / JefeNivel ----
     eng::Rect2 caja() const override;
     eng::Vec2 centro() const override;
+    // The box, the sprite as drawn, the frame cuts and gesture pieces among its children, the
+    // pieces given to encuadrar() while they live, and the world rects given to it.
+    eng::Rect2 encuadre() const override;
     bool recibir(int dmg, int dir_golpe, const std::string& origen = "machete") override;
     bool vivo() const override { return vivo_; }
     std::string materia() const override { return materia_.empty() ? "carne" : materia_; }
@@ -291,6 +302,12 @@ protected:
     eng::Node2D* peligro(eng::Json c);
     eng::Node2D* invocar(const std::string& tipo, eng::Vec2 pos);
 
+    // ---- what the close-up must show of the gesture ----
+    // A piece placed outside the boss (a sibling): framed while it lives.
+    void encuadrar(eng::Node2D* pieza);
+    // A world rect the gesture reaches (an effect's ring): framed from now on.
+    void encuadrar(eng::Rect2 mundo);
+
     // ---- pixel cuts of the shown strip, for gestures ----
     // The pixels of frame i of the boss's strip (RGBA), or nothing without art or when the
     // frame does not lie inside the image.
@@ -317,6 +334,8 @@ private:
     eng::Task _bucle_rutina();
     void _reventar(int i, eng::Rect2 caja);
 
+    std::vector<eng::Handle<eng::Node2D>> _piezas_gesto;
+    std::optional<eng::Rect2> _zona_gesto;
     float _fuerza = -1;          // flash strength last painted (-1: never)
     eng::Color _tinte_pintado = eng::WHITE;
     double _traza_gracia = 0;    // immortal runs: s before another refused hit is traced

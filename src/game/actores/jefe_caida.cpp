@@ -152,6 +152,47 @@ Sec Jefe::_apartarse_para_el_gesto(double dur) {
     co_return true;
 }
 
+// ------------------------------------------------------------------ the gesture's frame
+
+namespace {
+
+// The bounding box of a local rect carried into world space.
+eng::Rect2 en_mundo(const eng::Transform2D& t, eng::Rect2 r) {
+    const eng::Vec2 a = t.xform(r.pos), b = t.xform({r.right(), r.top()});
+    const eng::Vec2 c = t.xform(r.end()), d = t.xform({r.left(), r.bottom()});
+    return eng::Rect2{a, {}}.expand_to(b).expand_to(c).expand_to(d);
+}
+
+}  // namespace
+
+void Jefe::encuadrar(eng::Node2D* pieza) {
+    if (pieza) _piezas_gesto.emplace_back(pieza);
+}
+
+void Jefe::encuadrar(eng::Rect2 mundo) { _zona_gesto = _zona_gesto ? _zona_gesto->merge(mundo) : mundo; }
+
+eng::Rect2 Jefe::encuadre() const {
+    const auto* padre = dynamic_cast<const eng::Node2D*>(parent());
+    eng::Rect2 r = en_mundo(padre ? padre->global_transform() : eng::Transform2D{}, caja());
+    auto sumar = [&](const eng::Node2D& n, eng::Rect2 local) {
+        // A rect without width still counts (a sign whose font is missing keeps its height).
+        if (n.is_visible_in_tree() && !n.is_queued_for_deletion() && (local.size.x > 0 || local.size.y > 0))
+            r = r.merge(en_mundo(n.global_transform(), local));
+    };
+    if (spr) sumar(*spr, {spr->desplazamiento(), spr->region().size});
+    for (const auto& h : children()) {
+        if (const auto* p = dynamic_cast<const PiezaJefe*>(h.get()); p && p->tex)
+            sumar(*p, {p->desplazamiento, p->tex->size()});
+        else if (const auto* g = dynamic_cast<const PiezaGesto*>(h.get()))
+            if (const auto* n = dynamic_cast<const eng::Node2D*>(h.get())) sumar(*n, g->caja_gesto());
+    }
+    for (const eng::Handle<eng::Node2D>& h : _piezas_gesto)
+        if (const eng::Node2D* n = h.get())
+            if (const auto* g = dynamic_cast<const PiezaGesto*>(n)) sumar(*n, g->caja_gesto());
+    if (_zona_gesto) r = r.merge(*_zona_gesto);
+    return r;
+}
+
 void Jefe::mirar_gesto() {
     if (_dir_gesto != 0) mirar(_dir_gesto);
 }

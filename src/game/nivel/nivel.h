@@ -205,6 +205,11 @@ public:
     double t_sala() const { return _t_sala; }
     double t_jefe() const { return _t_jefe; }
     double zoom() const { return _zoom; }
+    // Whether the victory close-up follows the boss's defeat (the boss and its gesture's frame).
+    bool siguiendo_cierre() const { return _cierre; }
+    // The greatest close-up zoom (2, else by quarters down to 1) at which a world rect fits the
+    // view between the letterbox bars, looked at from 18 px below its middle.
+    static double zoom_para(eng::Rect2 r);
     eng::Vec2 cam_centro() const { return _cam_centro; }
     float cam_y() const { return _cam_y; }
     double parada_restante() const { return _parada; }
@@ -277,6 +282,9 @@ private:
     void _vigilar_jefe();
     void _golpe_final();
     eng::Task _golpe_final_cerca(int g);
+    // One step of the close-up that follows the defeat: the point and the zoom move toward the
+    // boss's frame (at once when asked).
+    void _seguir_cierre(double dt, bool de_golpe);
     eng::Task _victoria();
     void _merced_inicio();
     void _merced_fase2();
@@ -324,6 +332,7 @@ private:
     double _emb_mezcla = 0;
     eng::Vec2 _emb_punto;
     double _zoom = 1;
+    bool _cierre = false;
 
     // ---- touch ----
     int _tactil_visible = -1;

@@ -3,8 +3,10 @@
 // a player who keeps dying, and the glimpses of the boss in earlier rooms.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/scene_tree.h"
+#include "engine/math/mathf.h"
 #include "engine/util/log.h"
 #include "fx/fx.h"
 #include "nucleo/g.h"
@@ -19,6 +21,15 @@ constexpr eng::Color SILUETA{0.05f, 0.03f, 0.08f};
 constexpr eng::Color CHISPA_MERCED{1.0f, 0.9f, 0.55f};
 constexpr float PASEO = 72;  // px the hero walks in by himself
 constexpr double PASEO_MAX = 2.5;
+
+// The close-up on the boss's defeat keeps the boss and what its gesture draws in view.
+constexpr double ZOOM_CIERRE = 2;
+constexpr double PASO_ZOOM = 0.25;   // a frame too big for the view takes the zoom down by quarters
+constexpr double RITMO_ZOOM = 2.5;   // zoom a second while following
+constexpr double RITMO_PUNTO = 8;    // the point closes on the frame's (1 / s, exponential)
+constexpr float BAJA_CIERRE = 18;    // the view's middle this far below the frame's
+constexpr float MARGEN_CIERRE = 6;   // world px kept free round the frame
+constexpr float BARRA_CINE = 30;     // screen px of each letterbox bar
 
 bool es_heroe(const std::string& quien) {
     std::string s;
@@ -184,10 +195,17 @@ void Nivel::enfocar_hablante(const std::string& quien) {
     if (es_heroe(quien)) {
         const Jugador* j = jugador.get();
         if (!j) return;
+        _cierre = false;
         punto = j->position - eng::Vec2{0, 28};
     } else {
         JefeNivel* b = jefe();
         if (!b) return;
+        if (estado == "victoria") {
+            // The fallen boss speaks over what its gesture left: the whole of it stays in view.
+            _cierre = true;
+            _seguir_cierre(0, true);
+            return;
+        }
         punto = b->centro();
         if (b->vivo()) {
             b->cuadro(5);
@@ -230,10 +248,37 @@ eng::Task Nivel::_golpe_final_cerca(int g) {
     co_await esperar_ms(300);
     if (g != _gen) co_return;
     if (Efectos* fx = Fx()) fx->vibrar(220);
-    if (JefeNivel* b = jefe()) {
-        cine(true, b->centro() + eng::Vec2{0, 18});
-        _zoom = 2;
+    if (jefe()) {
+        _cierre = true;
+        _seguir_cierre(0, true);
     }
+}
+
+double Nivel::zoom_para(eng::Rect2 r) {
+    const double vw = G.vw(), vh = G.vh();
+    double z = ZOOM_CIERRE;
+    for (; z > 1; z -= PASO_ZOOM) {
+        const bool ancho = r.size.x + 2 * MARGEN_CIERRE <= vw / z;
+        const bool alto = r.size.y / 2 + BAJA_CIERRE + MARGEN_CIERRE <= (vh / 2 - BARRA_CINE) / z;
+        if (ancho && alto) break;
+    }
+    return std::max(1.0, z);
+}
+
+void Nivel::_seguir_cierre(double dt, bool de_golpe) {
+    const JefeNivel* b = jefe();
+    if (!b) return;
+    const eng::Rect2 r = b->encuadre();
+    const eng::Vec2 meta = r.center() + eng::Vec2{0, BAJA_CIERRE};
+    const double z = zoom_para(r);
+    if (de_golpe || !_cine_on) {
+        _cine_punto = meta;
+        _zoom = z;
+    } else {
+        _cine_punto += (meta - _cine_punto) * static_cast<float>(1.0 - std::exp(-RITMO_PUNTO * dt));
+        _zoom = eng::move_toward(_zoom, z, RITMO_ZOOM * dt);
+    }
+    _cine_on = true;
 }
 
 void Nivel::jefe_vencido() {
@@ -268,6 +313,7 @@ eng::Task Nivel::_victoria() {
 void Nivel::terminar_jornada() {
     estado = "transicion";
     _zoom = 1;
+    _cierre = false;
     tree()->set_time_scale(_velocidad_base());
     for (const char* k : {"nivel_punto_control", "nivel_dialogo_jefe", "emboscadas_hechas", "relatos_oidos"})
         G.remove_meta(k);

@@ -240,6 +240,7 @@ void Nivel::_cam_centrar() {
     _cine_mezcla = 0;
     _dlg_plano = false;
     _zoom = 1;
+    _cierre = false;
     _sac_fuerza = 0;
     _sac_t = 0;
     _cam_actualizar(0.0);
@@ -281,6 +282,7 @@ void Nivel::_cam_actualizar(double dt) {
         if (emb) _emb_punto = emboscadas()->centro(_cam_y);
         c = c.lerp(_cam_limitar(_emb_punto), static_cast<float>(suave(_emb_mezcla)));
     }
+    if (_cierre) _seguir_cierre(dt, false);
     _cine_mezcla = eng::move_toward(_cine_mezcla, _cine_on ? 1.0 : 0.0,
                                     dt / (_dlg_plano ? MEZCLA_CINE_PLANO : MEZCLA_CINE));
     if (_cine_mezcla > 0) c = c.lerp(_cam_limitar(_cine_punto), static_cast<float>(suave(_cine_mezcla)));

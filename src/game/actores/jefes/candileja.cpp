@@ -63,10 +63,32 @@ void Candil::_draw(eng::Canvas& c) {
 
 void Letrero::_process(double dt) { reloj = std::min(FUNDIDO, reloj + dt); }
 
+int Letrero::tam() const { return Ui::ancho(texto, Ui::CUERPO) <= ANCHO_MAX ? Ui::CUERPO : Ui::TAM; }
+
+std::vector<std::string> Letrero::lineas() const {
+    const int t = tam();
+    if (t == Ui::CUERPO || Ui::ancho(texto, t) <= ANCHO_MAX) return {texto};
+    return Ui::partir(texto, ANCHO_MAX, t);
+}
+
+eng::Rect2 Letrero::caja_gesto() const {
+    const std::vector<std::string> ls = lineas();
+    const int t = tam();
+    double ancho = 0;
+    for (const std::string& l : ls) ancho = std::max(ancho, Ui::ancho(l, t));
+    const float alto = float(Ui::paso(t) * std::max<size_t>(1, ls.size()));
+    const float base = -float(Ui::CUERPO) + float(Ui::paso(t));  // below the last line
+    return {-float(ancho) / 2, base - alto, float(ancho), alto};
+}
+
 void Letrero::_draw(eng::Canvas& c) {
     eng::Color k = COLOR;
     k.a = float(std::clamp(reloj / FUNDIDO, 0.0, 1.0));
-    Ui::texto(c, {0, -float(Ui::CUERPO)}, texto, k, Ui::CUERPO, Ui::CENTRO);
+    const std::vector<std::string> ls = lineas();
+    const int t = tam();
+    const int n = static_cast<int>(ls.size());
+    for (int i = 0; i < n; ++i)
+        Ui::texto(c, {0, -float(Ui::CUERPO) - float(Ui::paso(t) * (n - 1 - i))}, ls[size_t(i)], k, t, Ui::CENTRO);
 }
 
 // ------------------------------------------------------------------ rules
@@ -352,6 +374,7 @@ Sec Candileja::_gesto_final() {
         candil->scale = {float(ESCALA_CANDIL), float(ESCALA_CANDIL)};
         candil->modulate.a = 0;
         candil->z_index = z_index;
+        encuadrar(candil);
     }
     const eng::Handle<Candil> h_candil = candil;
     const eng::Vec2 mecha = pie + Candil::MECHA * float(ESCALA_CANDIL);
@@ -384,11 +407,13 @@ Sec Candileja::_gesto_final() {
 
     sonar("bell", 1.1, 0.5);
     if (Efectos* fx = Fx()) fx->anillo(mecha, 34, 0.7, ANILLO_CANDIL);
+    encuadrar(eng::Rect2{mecha - eng::Vec2{34, 34}, {68, 68}});
     if (padre) {
         auto* letrero = padre->add_child(std::make_unique<Letrero>());
         letrero->texto = pase_adelante(eng::jsonu::at(G.jornada_txt(), "derrota_jefe"));
         letrero->position = mecha - eng::Vec2{0, 30};
         letrero->z_index = (h_candil ? h_candil->z_index : z_index) + 1;
+        encuadrar(letrero);
     }
     co_await esperar(1.8);
     co_return true;

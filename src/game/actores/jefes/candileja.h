@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "actores/jefe.h"
 #include "engine/util/json.h"
@@ -15,7 +16,7 @@ class Luz;
 
 // The oil lamp of the gesture: a pixel drawing from a character map, 15 x 8 px above its origin
 // (before the node's own scale).
-class Candil : public eng::Node2D {
+class Candil : public eng::Node2D, public PiezaGesto {
 public:
     static constexpr eng::Vec2 MECHA{5, -9};  // the wick, from the lamp's origin
     static const std::array<const char*, 8> MAPA;
@@ -23,20 +24,32 @@ public:
     Candil() : eng::Node2D("candil") {}
     // The colour of one map character; transparent for '.' and unknown characters.
     static eng::Color color_de(char ch);
+    // The drawing and the small flame on its wick.
+    eng::Rect2 caja_gesto() const override { return {-8, -20, 16, 20}; }
 
 protected:
     void _draw(eng::Canvas& c) override;
 };
 
-// A line of text that fades in over a quarter of a second and then stays.
-class Letrero : public eng::Node2D {
+// A line of text that fades in over a quarter of a second and then stays. It is read under
+// the level's 2x close-up, whose view is 320 px wide: it is drawn at the body size when it fits
+// that width, else at the small size (which the close-up shows as large as body text), and
+// wrapped there when even that is too wide; the last line's top stays a body size above the
+// origin and the lines above it climb.
+class Letrero : public eng::Node2D, public PiezaGesto {
 public:
     static constexpr double FUNDIDO = 0.25;
     static constexpr eng::Color COLOR{1.0f, 0.92f, 0.7f};
+    static constexpr double ANCHO_MAX = 304;  // the close-up's view, less a margin on each side
 
     Letrero() : eng::Node2D("letrero") {}
     std::string texto;
     double reloj = 0;
+
+    // The size and lines the text is drawn at.
+    int tam() const;
+    std::vector<std::string> lineas() const;
+    eng::Rect2 caja_gesto() const override;
 
 protected:
     void _process(double dt) override;

@@ -356,6 +356,7 @@ Sec Enano::_gesto_final() {
         t->techo = arena.top() - y;
         t->modulate.a = 0;
         torre = padre->add_child(std::move(t));
+        encuadrar(torre.get());
     }
     for (int i = 1; i <= 5; ++i) {
         if (Campanario* t = torre.get()) t->modulate.a = i / 5.0f;

@@ -64,7 +64,7 @@ public:
     };
 
     // The bell tower of the gesture: three bells on ropes that swing when struck.
-    class Campanario : public eng::Node2D {
+    class Campanario : public eng::Node2D, public PiezaGesto {
     public:
         static constexpr int N = 3;
         static constexpr double SEPARA = 34;
@@ -74,6 +74,11 @@ public:
         std::array<double, N> _amp{};
         double _t = 0;
         void tocar(int i);
+        // The three bells as they swing, and the ropes just above them (the rest of the ropes
+        // reaches up to the ceiling).
+        eng::Rect2 caja_gesto() const override {
+            return {static_cast<float>(-SEPARA - 15), -12, static_cast<float>(2 * SEPARA + 30), 40};
+        }
 
     protected:
         void _process(double dt) override;

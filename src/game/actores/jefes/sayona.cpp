@@ -309,6 +309,16 @@ Sec Sayona::_gesto_final() {
     co_return sigue;
 }
 
+eng::Rect2 Sayona::Tumba::caja_gesto() const {
+    const float d = static_cast<float>(-dir), L = static_cast<float>(largo);
+    if (!frente) {
+        const float x = d * (L + 4);
+        return {x - 14, -36, 28, 37};
+    }
+    const float a = d * -14, b = d * L;
+    return {std::min(a, b), -18, std::abs(b - a), 20};
+}
+
 void Sayona::Tumba::_draw(eng::Canvas& c) {
     const float d = static_cast<float>(-dir);  // behind her
     const float L = static_cast<float>(largo);

@@ -51,13 +51,15 @@ public:
     };
 
     // A piece of her grave: the wooden cross behind her, or the mound of earth in front.
-    class Tumba : public eng::Node2D {
+    class Tumba : public eng::Node2D, public PiezaGesto {
     public:
         Tumba() : eng::Node2D("tumba") {}
         int dir = 1;
         double largo = 108;
         bool frente = false;
         double alto = 0;
+        // The cross (leaning, its arms 9 px each way, 34 px tall) or the whole mound.
+        eng::Rect2 caja_gesto() const override;
 
     protected:
         void _draw(eng::Canvas& c) override;
