@@ -89,6 +89,8 @@ TEST_F(Controles, ElToqueMasCercanoGanaYLosEmpatesVanAlPrimero) {
     } casos[] = {
         {{600, 330}, "salto"},   // 10.2 px from the jump centre, inside its 44
         {{562, 318}, "salto"},   // exactly between jump and machete
+        {{556, 318}, "ataque"},  // in the reach of both (42 px from the jump), nearer the machete (30)
+        {{566, 318}, "salto"},   // in the reach of both, nearer the jump (32 px against 40)
         {{526, 316}, "ataque"},
         {{620, 18}, "pausa"},
         {{300, 30}, ""},         // the status strip, right half... 
