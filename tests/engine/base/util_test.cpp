@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/math/color.h"
@@ -206,6 +207,41 @@ TEST_F(SaveFolder, PlantedLinksUnderTemporaryNamesAreNeverWrittenThrough) {
     EXPECT_FALSE(files::write_atomic(save_, "{\"v\":3}"));
     EXPECT_EQ(files::read_text(save_).value_or(""), "{\"v\":2}");
     EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
+}
+
+// Not only links: whatever stands under a temporary name is never opened for writing. A hard
+// link to a file outside, or a plain file of someone else's, keeps its bytes, and the save
+// takes the next free name.
+TEST_F(SaveFolder, AHardLinkOrAFilePlantedUnderATemporaryNameIsLeftWhole) {
+    struct Caso {
+        const char* que;
+        std::function<void(const fs::path&)> plantar;
+        std::function<std::string()> leer;  // what the planted thing holds afterwards
+    };
+    const fs::path planta = dir_ / "datos" / "partida.json.tmp-aaaaaa";
+    const Caso casos[] = {
+        {"a hard link to a file outside", [&](const fs::path& p) { fs::create_hard_link(outside_, p); },
+         [&] { return files::read_text(outside_).value_or(""); }},
+        {"a plain file", [](const fs::path& p) { std::ofstream(p) << "intacto"; },
+         [&] { return files::read_text(planta.string()).value_or(""); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        fs::remove(planta);
+        fs::remove(save_);
+        ASSERT_TRUE(files::write_atomic(outside_, "intacto"));
+        c.plantar(planta);
+        const char* suffixes[] = {"-aaaaaa", "-bbbbbb"};
+        int next = 0;
+        files::set_temp_suffix_source([&] { return std::string(suffixes[std::min(next++, 1)]); });
+        ASSERT_TRUE(files::write_atomic(save_, "{\"v\":2}"));
+        EXPECT_EQ(next, 2) << "the planted name is passed over";
+        EXPECT_EQ(c.leer(), "intacto");
+        EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
+        EXPECT_EQ(files::read_text(save_).value_or(""), "{\"v\":2}");
+        EXPECT_EQ(fs::hard_link_count(save_), 1u) << "the save shares no inode with the planted file";
+        EXPECT_TRUE(fs::exists(planta));
+    }
 }
 
 TEST_F(SaveFolder, StaleTemporariesOfOursAreRemovedAndNothingElse) {
