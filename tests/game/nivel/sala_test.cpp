@@ -211,6 +211,33 @@ TEST_F(Sala, MuerteConRelatosVaAGameoverYElReintentoVuelveALaCapilla) {
     EXPECT_EQ(G.get_meta("emboscadas_hechas"), Json::array({"j00_s0_0"}));
 }
 
+// A checkpoint belongs to the room (and the day) where it was lit: a retry anywhere else starts
+// at that room's own mark.
+TEST_F(Sala, ElPuntoDeControlSoloValeEnSuSala) {
+    struct Caso {
+        const char* que;
+        int sala;       // the room opened, day 0
+        Json punto;     // the checkpoint kept
+        eng::Vec2 inicio;
+    };
+    const Caso casos[] = {
+        {"its own room", 1, punto(0, 1, {400, 128}), {400, 128}},
+        {"kept for room 0, room 1 opened", 1, punto(0, 0, CAPILLA), {80, 128}},
+        {"room 1 of another day", 1, punto(3, 1, {400, 128}), {80, 128}},
+        {"kept for room 1, room 0 opened", 0, punto(0, 1, {400, 128}), P0},
+        {"room 0 of another day", 0, punto(1, 0, CAPILLA), P0},
+    };
+    for (const Caso& c : casos) {
+        TearDown();
+        SetUp();
+        G.sala = c.sala;
+        G.set_meta("nivel_punto_control", c.punto);
+        abrir({{"reintento", true}});
+        EXPECT_EQ(heroe()->position, c.inicio) << c.que;
+        EXPECT_EQ(G.get_meta("nivel_punto_control"), c.punto) << c.que << ": kept as it was";
+    }
+}
+
 TEST_F(Sala, LaArenaNuncaEmpiezaEnElPuntoDeControl) {
     G.sala = 2;
     G.set_meta("nivel_punto_control", punto(0, 2, {400, 128}));
