@@ -17,6 +17,24 @@ done
 
 XVFB_PID=""
 JUEGO_PID=""
+NOMBRE=xvfb
+# Every wait below is for what the next step needs (a window, a picture, a file, a row); the
+# times are only guards against a hang, far beyond what a loaded machine takes.
+# esperar <seconds> <what> <command...>: retries the command until it succeeds; fails naming
+# <what> when the game ended meanwhile or the guard ran out.
+esperar() {
+    local limite=$1 que=$2
+    shift 2
+    local fin=$((SECONDS + limite))
+    until "$@"; do
+        if [ -n "$JUEGO_PID" ] && ! kill -0 "$JUEGO_PID" 2>/dev/null; then
+            tail -5 "$OUT/$NOMBRE.err" >&2 || true
+            fallo "$NOMBRE: el juego terminó esperando $que"
+        fi
+        [ "$SECONDS" -lt "$fin" ] || fallo "$NOMBRE: $que no llegó en $limite s"
+        sleep 0.2
+    done
+}
 terminar() {
     [ -z "$JUEGO_PID" ] || kill "$JUEGO_PID" 2>/dev/null || true
     [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
@@ -31,8 +49,10 @@ servidor() {
     [ ! -e "/tmp/.X$n-lock" ] || return 1
     Xvfb ":$n" -screen 0 804x484x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 50); do
-        kill -0 "$XVFB_PID" 2>/dev/null || break
+    # A server that cannot take the number ends at once; ours answers when it is up, however
+    # long a loaded machine makes that.
+    local fin=$((SECONDS + 60))
+    while kill -0 "$XVFB_PID" 2>/dev/null && [ "$SECONDS" -lt "$fin" ]; do
         [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "$TAMANO" ] && return 0
         sleep 0.1
     done
@@ -58,43 +78,46 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 PARTIDA="$XDG_DATA_HOME/evaristeo/partida.json"
 AVANCE="$XDG_DATA_HOME/evaristeo/avance.json"
 
+# The game's window once it is shown, and with the keyboard's focus. Looked up again each time:
+# starting the renderer may make SDL put up the window anew under another id.
+enfocada() {
+    VENTANA=$(xdotool search --onlyvisible --name '^Evaristeo$' 2>/dev/null | head -1 || true)
+    [ -n "$VENTANA" ] && timeout 10 xdotool windowfocus --sync "$VENTANA" 2>/dev/null
+}
 # jugar <name>: starts the game with no arguments and waits for its window.
 jugar() {
     NOMBRE=$1
-    timeout 120 "$BIN" >"$OUT/$NOMBRE.out" 2>"$OUT/$NOMBRE.err" &
+    timeout 600 "$BIN" >"$OUT/$NOMBRE.out" 2>"$OUT/$NOMBRE.err" &
     JUEGO_PID=$!
     VENTANA=""
-    for _ in $(seq 100); do
-        VENTANA=$(xdotool search --name '^Evaristeo$' 2>/dev/null | head -1 || true)
-        [ -n "$VENTANA" ] && break
-        sleep 0.1
-    done
-    [ -n "$VENTANA" ] || fallo "$NOMBRE: no apareció la ventana"
-    xdotool windowfocus --sync "$VENTANA"
+    esperar 300 "la ventana" enfocada
 }
-# Held long enough for the game to see it held even when a loaded machine makes a frame slow,
-# and short of the cursor's repeat (0.38 s).
+# A tap: the game counts presses from its key events, so even a tap shorter than a frame is
+# one step, and a short one never reaches the cursor's repeat (0.38 s).
 tecla() {
     xdotool keydown "$1"
-    sleep 0.2
+    sleep 0.05
     xdotool keyup "$1"
-    sleep 0.2
 }
 # foto <name> <w>x<h>+<x>+<y>: the window's picture, cut to a part of it.
 foto() {
     import -window "$VENTANA" "$OUT/$1_ventana.png"
     convert "$OUT/$1_ventana.png" -crop "$2" +repage "$OUT/$1.png"
 }
-# parece <name> <crop>: the part of the window matches its golden; it is taken again for a few
-# seconds while the screen may still be fading in.
+# parece <name> <crop>: the part of the window matches its golden; it is taken again while the
+# screen may still be fading in or a loaded machine is slow to draw it.
+coincide() {
+    foto "$1" "$2"
+    "$(dirname "$BIN")/comparar_png" "$OUT/$1.png" "$GOLDEN_DIR/$1.png" 24 200 "$OUT/$1.intento.png" >/dev/null 2>&1
+}
 parece() {
     local nombre=$1 corte=$2
     if [ "${EVA_REGENERAR_GOLDEN:-}" != "1" ]; then
-        for _ in $(seq 20); do
-            foto "$nombre" "$corte"
-            "$(dirname "$BIN")/comparar_png" "$OUT/$nombre.png" "$GOLDEN_DIR/$nombre.png" 24 200 \
-                "$OUT/$nombre.intento.png" >/dev/null 2>&1 && return 0
-            sleep 0.5
+        local fin=$((SECONDS + 120))
+        while [ "$SECONDS" -lt "$fin" ]; do
+            coincide "$nombre" "$corte" && return 0
+            kill -0 "$JUEGO_PID" 2>/dev/null || break
+            sleep 0.3
         done
     else
         sleep 2
@@ -126,12 +149,17 @@ fila_resaltada() {
     done
     echo -1
 }
-# Steps the menu's selection down to a row. A key is seen by the game only while it is held
-# at a frame's start, and a loaded machine can make frames slow, so every step is checked.
+# The highlighted row differs from $1 (the game has drawn the step).
+otra_fila() { [ "$(fila_resaltada)" -ne "$1" ]; }
+# Steps the menu's selection down to a row, one tap at a time, each one waited for until the
+# window shows it (a loaded machine may be slow to draw).
 bajar_a() {
+    local fila
     for _ in $(seq 30); do
-        [ "$(fila_resaltada)" -eq "$1" ] && return 0
+        fila=$(fila_resaltada)
+        [ "$fila" -eq "$1" ] && return 0
         tecla Down
+        esperar 60 "el paso de la fila $fila" otra_fila "$fila"
     done
     fallo "$NOMBRE: la selección no llegó a la fila $1"
 }
@@ -155,6 +183,9 @@ ROJO='r > 150 && g < 90 && b < 90'                # the red of the level's healt
 RUBRICA=140x14+160+36  # where the title card's heading stands once its narration has begun
 SALUD=70x16+84+8       # the health bar of the level's status panel
 nivel_musica() { /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["ajustes"]["musica"])' "$PARTIDA"; }
+musica_en() { [ "$(nivel_musica 2>/dev/null)" = "$1" ]; }
+otras_celdas() { [ "$(celdas_musica)" -ne "$1" ]; }
+guardada() { [ -s "$PARTIDA" ] && grep -q '"superadas":0' "$PARTIDA" && grep -q '"empezada":true' "$AVANCE" 2>/dev/null; }
 
 MENU=268x246+186+96     # the menu box in the 640 x 360 window
 SONIDO=320x106+160+100  # the settings box
@@ -165,16 +196,15 @@ saltar_apertura
 parece titulo_ventana_nueva "$MENU"
 [ ! -e "$PARTIDA" ] || fallo "primera: la partida existía antes de empezar"
 tecla Return
-sleep 1.5
+# "Nueva partida" saves at once and opens day 1: a little of it is played.
+esperar 120 "la partida nueva guardada" guardada
 xdotool keydown Right
 sleep 1.2
 xdotool keyup Right
 tecla z
 sleep 0.5
 foto primera_nivel 640x360+0+0
-[ -s "$PARTIDA" ] || fallo "primera: la partida nueva no se guardó"
 grep -q '"superadas":0' "$PARTIDA" || fallo "primera: partida inesperada: $(cat "$PARTIDA")"
-grep -q '"empezada":true' "$AVANCE" || fallo "primera: avance inesperado: $(cat "$AVANCE")"
 kill -TERM "$JUEGO_PID"  # the window is closed
 esperar_fin
 ! grep -qF "pantalla no disponible" "$OUT/primera.out" || fallo "primera: $(cat "$OUT/primera.out")"
@@ -186,15 +216,15 @@ parece titulo_ventana_continuar "$MENU"
 bajar_a 7  # "Sonido"
 tecla Return
 parece titulo_ventana_sonido_antes "$SONIDO"
-for _ in $(seq 20); do  # 0.6 down to 0.4, each step checked
+for _ in $(seq 20); do  # 0.6 down to 0.4, each step waited for on screen
     n=$(celdas_musica)
     [ "$n" -eq 4 ] && break
     if [ "$n" -gt 4 ]; then tecla Left; else tecla Right; fi
+    esperar 60 "el paso de la barra desde $n" otras_celdas "$n"
 done
 [ "$(celdas_musica)" -eq 4 ] || fallo "segunda: la música quedó en $(celdas_musica) celdas"
-tecla Escape  # leaving the settings saves them; a loaded machine may take a moment
-for _ in $(seq 50); do [ "$(nivel_musica)" = "0.4" ] && break; sleep 0.1; done
-[ "$(nivel_musica)" = "0.4" ] || fallo "segunda: música $(nivel_musica), no 0.4"
+tecla Escape  # leaving the settings saves them
+esperar 120 "la música guardada en 0.4" musica_en 0.4
 bajar_a 9  # "Salir"
 tecla Return
 esperar_fin
