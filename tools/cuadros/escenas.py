@@ -1016,6 +1016,15 @@ def leyenda_03(rng):
         for _ in range(10):
             x = rng.uniform(-20, 660)
             lz.pintar(cono([(x, 380), (x + rng.uniform(-6, 6), -10)], [18 - k * 3, 12 - k * 2]), c)
+    copa = np.zeros((H, W), dtype=bool)
+    for _ in range(40):
+        copa |= elip(rng.uniform(-20, 660), rng.uniform(-10, 50), rng.uniform(30, 70), rng.uniform(14, 30))
+    lz.pintar(copa, "06100c")
+    lz.pintar(copa & ~mover(copa, 0, -1) & (UMBRAL < 0.5), "1a3024")
+    # moonlight falling in shafts through a gap in the canopy onto the clearing
+    for x0, ancho in ((200, 26), (250, 16), (300, 22)):
+        haz = poli([(x0 + 60, 0), (x0 + 60 + ancho, 0), (x0 + ancho * 1.8, 336), (x0 - ancho * 0.4, 336)])
+        lz.tramado(haz, "9ad0a8", np.clip(0.12 + _YS / 2400.0, 0, 0.3))
     niebla = (_YS > 250) & (_YS < 320)
     lz.tramado(niebla, "3a5a4a", np.clip(1 - np.abs(_YS - 285) / 35.0, 0, 1) * 0.5)
     suelo = _YS > 318
