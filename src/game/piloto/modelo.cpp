@@ -109,6 +109,9 @@ Resultado Modelo::sim(eng::Vec2 p, eng::Vec2 v, int d, double dur, bool salto, d
     bool suelo = !salto, aereo = salto, muro = false;
     int plat = salto ? -1 : plat_bajo(p, t0);
     const double muerte = (m ? m->alto_px() : 0) + MUERTE_BAJO;
+    // Starting inside a hazard (the end of a dash over spikes, still guarded), the way out of
+    // it is no death: only a hazard entered after leaving it is.
+    bool dentro = peligro(x, y);
     const int n = pasos(dur, dt), extra = pasos(1.5, dt);
     auto fin = [&](bool ok, int hechos) {
         return Resultado{ok, x, y, vx, vy, muro, t0 + hechos * dt, plat >= 0};
@@ -198,7 +201,9 @@ Resultado Modelo::sim(eng::Vec2 p, eng::Vec2 v, int d, double dur, bool salto, d
         y = ny;
         vx += deja.x;
         vy += deja.y;
-        if (y > muerte || peligro(x, y)) return fin(false, i);
+        if (dentro) dentro = peligro(x, y);
+        else if (peligro(x, y)) return fin(false, i);
+        if (y > muerte) return fin(false, i);
         if (suelo && aereo) {
             const bool sano = plat >= 0 || apoyo_seguro(x, y);
             if (salto || !sano) return fin(sano, i);

@@ -257,6 +257,7 @@ void Piloto::paso_fisico(double dt) {
     if (t < _abajo_hasta && !desea.tiene("salto")) desea.poner("abajo");
     if (t - _jalon_pt < SIN_SALTO_TRAS_JALON) desea.quitar("salto");
     if (_traza && (desea.tiene("latigo") || desea.tiene("salto"))) _traza_teclas(desea);
+    deseadas = desea.lista();
     _aplicar(desea);
 }
 

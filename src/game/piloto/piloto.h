@@ -110,6 +110,9 @@ public:
     double t = 0.0;           // the sum of all physics steps since creation (paused or not)
     bool terminado = false;   // set once at the end; both passes do nothing after it
 
+    // The play actions applied in the last physics step, in the order they were wanted.
+    std::vector<std::string> deseadas;
+
     // Where the lines go (stdout; tests capture them).
     std::function<void(const std::string&)> salida;
 

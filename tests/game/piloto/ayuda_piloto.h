@@ -27,6 +27,7 @@
 namespace piloto_prueba {
 
 inline const std::string FIX = std::string(EVA_TEST_DIR) + "/fixtures/piloto";
+inline const std::string FIX_MODELO = std::string(EVA_TEST_DIR) + "/fixtures/piloto_modelo";
 
 // An enemy that stands still: its health and life are the test's to set.
 class EnemigoQuieto : public Enemigo {
@@ -40,6 +41,8 @@ public:
 
 class Escena : public ::testing::Test {
 protected:
+    // The resource tree of the test.
+    virtual std::string raiz() const { return FIX; }
     void SetUp() override {
         respaldo_ = componentes::todos();
         componentes::reemplazar({});
@@ -49,7 +52,7 @@ protected:
             return p;
         });
         raiz_antes_ = eng::files::resource_root();
-        eng::files::set_resource_root(FIX);
+        eng::files::set_resource_root(raiz());
         char plantilla[] = "/tmp/eva_piloto_XXXXXX";
         const char* d = ::mkdtemp(plantilla);
         dir_ = d ? d : "/tmp";
