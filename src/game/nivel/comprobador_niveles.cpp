@@ -10,6 +10,9 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "engine/util/utf8.h"
+#include "piloto/modelo.h"
+#include "piloto/ruta.h"
+#include "piloto/terreno.h"
 
 namespace comprobador_niveles {
 
@@ -25,7 +28,11 @@ constexpr int MAX_DY_EMBOSCADA = 220;   // px between an ambush's floor and its 
 constexpr int MIN_ANCHO_ARENA = 20;
 constexpr int MIN_ALTO_ARENA = 8;
 constexpr int MAX_ESPINAS = 2;          // spike cells a dash clears
-constexpr double JALON_MIN = 30, JALON_MAX = 170;
+constexpr int MAX_DY_ENEMIGO = 220;     // px from the path within which the player fights
+constexpr int MAX_DX_ENEMIGO = 280;
+constexpr int FILAS_LEJOS = 4;          // an exit farther above or below is sought by the route planner
+constexpr int VAIVEN = 3;               // cells a swinging platform travels to each side
+constexpr int SALTO_HUECO = 3;          // empty columns a jump clears
 constexpr int COLS_AVISOS[] = {14, 25, 34};  // opening notices of day 1, room 0
 constexpr int COL_LECCION_JALON = 83;        // ring lesson of day 1, room 1
 
@@ -46,8 +53,9 @@ std::optional<int> entero(std::string_view s) {
     return v;
 }
 
-// The room grid in code points, with the same solidity rules as the tile map.
-class Rejilla {
+// The room grid in code points, with the same solidity rules as the tile map; the automatic
+// player's movement model walks it as it walks the map.
+class Rejilla : public piloto::Terreno {
 public:
     explicit Rejilla(const std::vector<std::string>& filas) {
         for (const std::string& f : filas) celdas_.push_back(eng::utf8::decode(f));
@@ -84,6 +92,11 @@ public:
         }
         return std::nullopt;
     }
+    bool es_solido(::Celda c) const override { return solido(c.x, c.y); }
+    bool es_plataforma(::Celda c) const override { return sym(c.x, c.y) == U'='; }
+    std::string simbolo(::Celda c) const override { return eng::utf8::encode(sym(c.x, c.y)); }
+    int ancho_px() const override { return ancho_ * TILE; }
+    int alto_px() const override { return alto_ * TILE; }
     std::vector<Celda> buscar(char32_t s) const {
         std::vector<Celda> out;
         for (int f = 0; f < alto_; ++f)
@@ -108,7 +121,10 @@ private:
 };
 
 // The moves the automatic player trusts, from a standable cell.
-std::vector<Celda> vecinas(const Rejilla& m, const std::vector<Celda>& argollas, Celda a) {
+// Without the dash: the moves of the route planner, which the player follows toward an exit
+// far above or below.
+std::vector<Celda> vecinas(const Rejilla& m, const piloto::Ruta& ruta, const std::vector<eng::Vec2>& argollas, Celda a,
+                           bool con_quite) {
     std::vector<Celda> out;
     const auto [c, f] = a;
     auto poner = [&](std::optional<Celda> d) {
@@ -147,25 +163,15 @@ std::vector<Celda> vecinas(const Rejilla& m, const std::vector<Celda>& argollas,
     }
     // Dash over at most two spike cells to safe ground on the same row.
     for (int s : {-1, 1}) {
+        if (!con_quite) break;
         int k = 0;
         while (k < MAX_ESPINAS + 1 && m.sym(c + s * (k + 1), f) == U'^' && !m.solido(c + s * (k + 1), f - 1)) ++k;
         const int x = c + s * (k + 1);
         if (k >= 1 && k <= MAX_ESPINAS && m.de_pie(x, f)) out.push_back({x, f});
     }
-    // Ring pulls: a ring 30 to 170 px from the hero's centre with a clear line; he lets go
-    // hanging under it and drops within a column of it.
-    const double px = c * TILE + 16.0, py = (f + 1) * TILE - 24.0;
-    for (const auto& [rc, rf] : argollas) {
-        const double ox = rc * TILE + 16.0, oy = rf * TILE + 16.0;
-        const double dist = std::hypot(ox - px, oy - py);
-        if (dist < JALON_MIN || dist > JALON_MAX || !m.rayo_libre(px, py, ox, oy)) continue;
-        if (m.solido(rc, rf) || m.solido(rc, rf + 1)) continue;
-        for (int dc : {-1, 0, 1}) {
-            const int x = rc + dc;
-            if (m.solido(x, rf) || m.solido(x, rf + 1)) continue;
-            poner(m.de_pie(x, rf + 1) ? Celda{x, rf + 1} : m.caer_desde(x, rf + 1));
-        }
-    }
+    // Ring pulls, where the automatic player's own model says each lands.
+    for (const piloto::PasoJalon& j : ruta.vecinas_jalon({c, f}, argollas))
+        if (j.destino.x != c || j.destino.y != f) out.push_back({j.destino.x, j.destino.y});
     return out;
 }
 
@@ -174,7 +180,15 @@ struct Grafo {
     std::map<Celda, std::vector<Celda>> aristas;
 };
 
-Grafo explorar(const Rejilla& m, const std::vector<Celda>& argollas, Celda inicio) {
+Grafo explorar(const Rejilla& m, const std::vector<Celda>& celdas_argolla, Celda inicio, bool con_quite = true) {
+    piloto::Modelo modelo;
+    modelo.k = piloto::constantes_del_heroe();
+    modelo.m = &m;
+    piloto::CacheJalones cache;
+    const piloto::Ruta ruta(modelo, cache);
+    std::vector<eng::Vec2> argollas;
+    for (const auto& [c, f] : celdas_argolla)
+        argollas.push_back({static_cast<float>(c * TILE + TILE / 2), static_cast<float>(f * TILE + TILE / 2)});
     Grafo g;
     std::deque<Celda> cola{inicio};
     g.alcanzadas.insert(inicio);
@@ -182,7 +196,7 @@ Grafo explorar(const Rejilla& m, const std::vector<Celda>& argollas, Celda inici
         const Celda a = cola.front();
         cola.pop_front();
         auto& lista = g.aristas[a];
-        lista = vecinas(m, argollas, a);
+        lista = vecinas(m, ruta, argollas, a, con_quite);
         for (const Celda& b : lista)
             if (g.alcanzadas.insert(b).second) cola.push_back(b);
     }
@@ -276,12 +290,20 @@ private:
             F(pc, pf, "alcance", "desde la \"P\" no se llega a suelo firme");
             return;
         }
+        if (!m.de_pie(pc, pf)) F(pc, pf, "inicio", "la \"P\" no está sobre suelo firme");
         const Grafo g = explorar(m, m.buscar(U'o'), *inicio);
         if (!g.alcanzadas.count(*meta)) {
             F(meta->first, meta->second, "alcance",
               eng::strf("%s no se alcanza desde la P (%d,%d)", arena ? "la J" : "la salida", pc, pf));
             return;
         }
+        // An exit far above or below is followed along the route planner's moves, which have no
+        // dash over spikes.
+        if (!arena && std::abs(meta->second - inicio->second) > FILAS_LEJOS &&
+            !explorar(m, m.buscar(U'o'), *inicio, false).alcanzadas.count(*meta))
+            F(meta->first, meta->second, "salida_lejos",
+              "la salida queda lejos en alto y solo se alcanza con un quite sobre espinas");
+        revisar_cercania(F, m, g, arena);
         const std::set<Celda> vuelven = llegan_a(g, *meta);
         for (const Celda& a : g.alcanzadas)
             if (!vuelven.count(a)) {
@@ -447,6 +469,44 @@ private:
                     if (m.sym(c, f) >= U'1' && m.sym(c, f) <= U'9' && std::abs(f - suelo) * TILE > MAX_DY_EMBOSCADA)
                         F(c, f, "emboscada", "enemigo demasiado lejos del suelo de la zona");
             z.suelo = suelo;
+        }
+    }
+
+    // Every enemy within the player's reach of the path, and every swinging platform within a
+    // jump of standable ground at both ends of its swing.
+    template <class FF>
+    void revisar_cercania(FF& F, const Rejilla& m, const Grafo& g, bool arena) {
+        auto cerca = [&](int c, int f, int dx, int dy0, int dy1) {
+            return std::any_of(g.alcanzadas.begin(), g.alcanzadas.end(), [&](const Celda& a) {
+                return std::abs(a.first - c) <= dx && a.second - f >= dy0 && a.second - f <= dy1;
+            });
+        };
+        // (An ambush's own enemies are measured from its floor, with the ambush.)
+        auto en_zona = [&](int c, int f) {
+            return std::any_of(zonas_.begin(), zonas_.end(),
+                               [&](const Zona& z) { return c >= z.c0 && c <= z.c1 && f >= z.f0 && f <= z.f1; });
+        };
+        if (!arena) {
+            const int dx = MAX_DX_ENEMIGO / TILE, dy = MAX_DY_ENEMIGO / TILE;
+            for (int f = 0; f < m.alto(); ++f)
+                for (int c = 0; c < m.ancho(); ++c)
+                    if (m.sym(c, f) >= U'1' && m.sym(c, f) <= U'9' && !en_zona(c, f) && !cerca(c, f, dx, -dy, dy))
+                        F(c, f, "enemigo", "el enemigo queda a más de 220 px de alto de todo camino");
+        }
+        for (const auto& [c, f] : m.buscar(U'M')) {
+            // Its top is its cell's top: he stands on it in the row above, so a ledge lies
+            // within two rows of that (a jump up or down), from one to three empty columns
+            // past the end of its swing.
+            for (int lado : {-1, 1}) {
+                const bool hay = std::any_of(g.alcanzadas.begin(), g.alcanzadas.end(), [&](const Celda& a) {
+                    const int mas_alla = (a.first - c) * lado - VAIVEN - 1;
+                    return mas_alla >= 0 && mas_alla <= SALTO_HUECO && std::abs(a.second - (f - 1)) <= 2;
+                });
+                if (!hay)
+                    F(c, f, "plataforma",
+                      lado < 0 ? "la plataforma no llega a un saltito de suelo por la izquierda"
+                               : "la plataforma no llega a un saltito de suelo por la derecha");
+            }
         }
     }
 

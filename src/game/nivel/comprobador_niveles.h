@@ -3,8 +3,12 @@
 // game knows by name, and that the automatic player can walk from "P" to the exit.
 //
 // The walking model is grid based and deliberately cautious: it only trusts moves that the
-// automatic player's route planner can make without any won ability (walks, drops, rises of
-// up to two rows, gap jumps of up to three columns, short dashes over spikes and ring pulls).
+// automatic player can make without any won ability (walks, drops, rises of up to two rows, gap
+// jumps of up to three columns with headroom, short dashes over spikes, and ring pulls landing
+// where the player's own movement model says). It also refuses what would leave the player
+// standing for ever: a start in the air, enemies out of its reach of the path, a swinging
+// platform that comes near no ledge, and an exit far above or below that only a dash reaches
+// (the player seeks such an exit with its route planner, which does not dash).
 #pragma once
 
 #include <string>

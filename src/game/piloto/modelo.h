@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "engine/math/vec2.h"
-
-class Mapa;
+#include "piloto/terreno.h"
 
 namespace piloto {
 
@@ -82,7 +81,7 @@ public:
 
     Constantes k;
     double dt = DT;  // the hero's physics step (1/60 s times the game speed)
-    const Mapa* m = nullptr;
+    const Terreno* m = nullptr;
     std::vector<PlataformaModelo> plats;
     double meta_x = std::numeric_limits<double>::infinity();  // the goal's x, for the pit test
 

@@ -43,6 +43,7 @@
 #include "nivel/mapa.h"
 #include "piloto/modelo.h"
 #include "piloto/ruta.h"
+#include "piloto/terreno.h"
 
 class Nivel;
 class Jugador;
@@ -251,6 +252,7 @@ public:
 
     // ---- the model and the level state (the room's part restarts at every room entry) ----
     piloto::Modelo _modelo;
+    piloto::TerrenoMapa _terreno;
     piloto::CacheJalones _jal_cache;
     eng::Handle<Mapa> _mapa;
     eng::Handle<Nivel> _niv;

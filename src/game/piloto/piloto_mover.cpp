@@ -193,7 +193,7 @@ bool Piloto::_plan_esquiva(const Jugador* j, Deseo& desea) {
 // ------------------------------------------------------------------ spikes
 
 bool Piloto::_espinas_delante(eng::Vec2 p, int ir) const {
-    const Mapa* m = _modelo.m;
+    const piloto::Terreno* m = _modelo.m;
     if (!m || ir == 0) return false;
     const int fila = static_cast<int>(std::floor((p.y - 8) / Mapa::T));
     const int col = static_cast<int>(std::floor((p.x + 7 * ir) / Mapa::T));

@@ -33,7 +33,8 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
     _niv = niv;
     const std::string estado = _v(niv, &Nivel::estado, std::string());
     _en_jefe = estado == "jefe";
-    _modelo.m = m;
+    _terreno.mapa(m);
+    _modelo.m = &_terreno;
     _modelo.dt = dt > 0 ? dt : piloto::Modelo::DT;
     _modelo.meta_x = _meta_x;
     // 2. The room observer.

@@ -104,10 +104,11 @@ protected:
         }
         arbol_->advance_frame(1.0 / 60);
     }
-    Modelo modelo() const {
+    Modelo modelo() {
+        terreno_.mapa(nivel_->mapa());
         Modelo m;
         m.k = piloto::constantes_del_heroe();
-        m.m = nivel_->mapa();
+        m.m = &terreno_;
         for (const auto& n : nivel_->capa_objetos->children())
             if (const auto* p = dynamic_cast<const Plataforma*>(n.get()))
                 m.plats.push_back({p->_base, p->_t, p->_amplitud, std::max(0.5, p->_periodo), p->vertical});
@@ -187,6 +188,7 @@ protected:
     std::unique_ptr<eng::SceneTree> arbol_;
     Nivel* nivel_ = nullptr;
     Sonda* sonda_ = nullptr;
+    piloto::TerrenoMapa terreno_;
 };
 
 TEST_F(ModeloContraHeroe, LasMismasTeclasLlevanAlMismoSitio) {

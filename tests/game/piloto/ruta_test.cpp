@@ -16,12 +16,13 @@ using piloto::Ruta;
 
 struct Sala {
     Mapa mapa;
+    piloto::TerrenoMapa terreno{&mapa};
     Modelo modelo;
     piloto::CacheJalones cache;
     explicit Sala(std::vector<std::string> filas) {
         mapa.cargar(mapa_prueba::sala(std::move(filas)), "");
         modelo.k = piloto::constantes_del_heroe();
-        modelo.m = &mapa;
+        modelo.m = &terreno;
     }
     // The feet on the bottom of a cell, and the rectangle of an exit cell (the row above it too).
     static eng::Vec2 pies(int c, int f) { return Mapa::pies_celda({c, f}); }

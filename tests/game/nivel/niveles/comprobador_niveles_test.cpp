@@ -73,6 +73,10 @@ TEST(ComprobadorNiveles, EachBadFixtureIsRefusedWithItsPlace) {
         {"alcance_espinas", 0, "alcance", "alcance_espinas.txt sala 0 (llano) celda 18,1"},
         {"alcance_muro", 0, "alcance", "alcance_muro.txt sala 0 (llano) celda 18,3"},
         {"trampa", 0, "trampa", "trampa.txt sala 0 (llano) celda 7,4"},
+        {"inicio_aire", 0, "inicio", "inicio_aire.txt sala 0 (llano) celda 1,1"},
+        {"enemigo_alto", 0, "enemigo", "enemigo_alto.txt sala 0 (llano) celda 10,0"},
+        {"plataforma_sola", 0, "plataforma", "plataforma_sola.txt sala 0 (llano) celda 10,2"},
+        {"salida_lejos", 0, "salida_lejos", "salida_lejos.txt sala 0 (llano) celda 26,3"},
         {"nombres", 1, "nombres", "nombres.txt [nombres]: falta la sala \"vispera\""},
         {"apertura", 1, "apertura", "apertura.txt sala 0 (tranquera) columna 34"},
         {"leccion", 1, "leccion", "leccion.txt sala 1 (corrales) columna 83"},
@@ -89,4 +93,11 @@ TEST(ComprobadorNiveles, EachBadFixtureIsRefusedWithItsPlace) {
             for (const Falta& f : faltas) EXPECT_EQ(f.regla, c.regla) << c.fixture << ": " << f.mensaje();
         }
     }
+}
+
+// A pit that only a ring crosses: the pull carries the hero past the ring, as the automatic
+// player's own model says, so the far side counts as reached.
+TEST(ComprobadorNiveles, UnFosoQueCruzaUnaArgollaSePasa) {
+    const auto faltas = comprobar_archivo(MALOS + "argolla_cruce.txt", 0, textos());
+    EXPECT_TRUE(faltas.empty()) << todas(faltas);
 }
