@@ -1,0 +1,34 @@
+# Every day of the campaign, from its first room, the automatic player reaches the day's first
+# ambush by itself (it does not fight yet), with at most one stall on the way.
+set -euo pipefail
+source "$(dirname "$0")/lib/comun.sh"
+preparar "$1" "$2"
+
+# hasta_prefijo <name> <seconds> <line prefix> args...: runs until a line starting with the
+# prefix is printed, then stops the game; its lack within the time is a failure.
+hasta_prefijo() {
+    local nombre=$1 limite=$2 prefijo=$3 t=0
+    shift 3
+    "$BIN" "$@" >"$OUT/$nombre.out" 2>"$OUT/$nombre.err" &
+    local pid=$!
+    while ! grep -q -- "^$prefijo" "$OUT/$nombre.out"; do
+        kill -0 "$pid" 2>/dev/null || break
+        [ "$t" -lt $((limite * 10)) ] || { kill "$pid"; wait "$pid" 2>/dev/null || true; fallo "$nombre: '$prefijo' no llegó en $limite s"; }
+        sleep 0.1
+        t=$((t + 1))
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -q -- "^$prefijo" "$OUT/$nombre.out" || { cat "$OUT/$nombre.out" >&2; fallo "$nombre: terminó sin '$prefijo'"; }
+}
+
+for d in 1 2 3 4 5 6 7 8 9 10; do
+    hasta_prefijo j$d 120 "PILOTO emboscada t=" --headless --piloto --inmortal --todo --jornada=$d
+    # Only what came before the ambush counts.
+    antes=$(sed '/^PILOTO emboscada t=/q' "$OUT/j$d.out")
+    n=$(grep -c '^PILOTO atascado' <<<"$antes" || true)
+    [ "$n" -le 1 ] || { echo "$antes" >&2; fallo "j$d: $n atascos antes de la emboscada"; }
+    ! grep -q '^PILOTO vuelta_atras' <<<"$antes" || fallo "j$d: vuelta atrás antes de la emboscada"
+    echo "j$d: $(grep -m1 -o '^PILOTO sala=[a-z]*' "$OUT/j$d.out" | cut -d= -f2), atascos $n"
+done
+echo "piloto_emboscadas: bien"
