@@ -9,6 +9,7 @@ preparar "$1" "$2"
 hasta_prefijo() {
     local nombre=$1 limite=$2 prefijo=$3 t=0
     shift 3
+    : >"$OUT/$nombre.out"
     "$BIN" "$@" >"$OUT/$nombre.out" 2>"$OUT/$nombre.err" &
     local pid=$!
     while ! grep -q -- "^$prefijo" "$OUT/$nombre.out"; do
@@ -31,4 +32,21 @@ for d in 1 2 3 4 5 6 7 8 9 10; do
     ! grep -q '^PILOTO vuelta_atras' <<<"$antes" || fallo "j$d: vuelta atrás antes de la emboscada"
     echo "j$d: $(grep -m1 -o '^PILOTO sala=[a-z]*' "$OUT/j$d.out" | cut -d= -f2), atascos $n"
 done
+# A running ambush is reported every 15 s: the player, then each live member.
+: >"$OUT/informes.out"
+"$BIN" --headless --piloto --inmortal --todo --jornada=2 >"$OUT/informes.out" 2>/dev/null &
+pid=$!
+for _ in $(seq 1 600); do
+    [ "$(grep -c '^PILOTO emboscada_quedan ' "$OUT/informes.out")" -ge 2 ] && break
+    sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+t0=$(grep -m1 '^PILOTO emboscada t=' "$OUT/informes.out" | grep -o 't=[0-9.]*' | cut -d= -f2)
+mapfile -t ts < <(grep '^PILOTO emboscada_quedan ' "$OUT/informes.out" | head -2 | grep -o 't=[0-9.]*$' | cut -d= -f2)
+[ "${#ts[@]}" -eq 2 ] || fallo "informes: no hubo dos informes"
+awk -v a="$t0" -v b="${ts[0]}" -v c="${ts[1]}" 'BEGIN { d1 = b - a; d2 = c - a; exit !(d1 > 14.8 && d1 < 15.2 && d2 > 29.8 && d2 < 30.2) }' ||
+    fallo "informes: a los ${ts[0]} y ${ts[1]} s de una emboscada empezada a los $t0 s"
+grep -m1 '^PILOTO emboscada_quedan catire(x[0-9]*,y[0-9]*) [a-z]*(x[0-9]*,y[0-9]*,entrada[0-9.]*)' "$OUT/informes.out" >/dev/null ||
+    fallo "informes: $(grep -m1 '^PILOTO emboscada_quedan' "$OUT/informes.out")"
 echo "piloto_emboscadas: bien"
