@@ -85,10 +85,15 @@ double Leyenda::realce(const eng::TexturePtr& tex) {
 
 eng::TexturePtr Leyenda::realzada(const eng::TexturePtr& tex) {
     if (!tex) return nullptr;
-    // Keyed by the picture itself, which G keeps for the run.
-    static std::unordered_map<const eng::Texture*, eng::TexturePtr> hechas;
+    // By picture; an entry whose picture has gone (and whose address a new one may reuse) is
+    // made again.
+    struct Hecha {
+        std::weak_ptr<eng::Texture> de;
+        eng::TexturePtr copia;  // null when the picture needs no lift
+    };
+    static std::unordered_map<const eng::Texture*, Hecha> hechas;
     auto it = hechas.find(tex.get());
-    if (it != hechas.end()) return it->second;
+    if (it != hechas.end() && it->second.de.lock() == tex) return it->second.copia ? it->second.copia : tex;
     eng::TexturePtr out = tex;
     const double k = realce(tex);
     if (k > 1.0 && tex->image()) {
@@ -104,7 +109,7 @@ eng::TexturePtr Leyenda::realzada(const eng::TexturePtr& tex) {
             out = t;
         }
     }
-    hechas.emplace(tex.get(), out);
+    hechas[tex.get()] = Hecha{tex, out == tex ? nullptr : out};
     return out;
 }
 

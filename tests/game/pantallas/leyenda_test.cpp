@@ -15,6 +15,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/leyenda.h"
 #include "pantallas/mapa_pais.h"
@@ -124,6 +125,41 @@ TEST(Leyenda, VoiceSpeedAndCameraFraming) {
         EXPECT_NEAR(r.size.x, k.sale.size.x, 1e-3) << k.name;
         EXPECT_NEAR(r.size.y, k.sale.size.y, 1e-3) << k.name;
     }
+}
+
+TEST(Leyenda, DarkPicturesAreLifted) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no renderer";
+    struct Case {
+        const char* name;
+        float gris;       // the picture's grey
+        float claros;     // grey of half its top row (about 1 % of the samples), or -1 for none
+        double realce;
+    };
+    const Case cases[] = {
+        {"bright enough", 0.6f, -1, 1.0},       {"exactly half", 0.5f, -1, 1.0},
+        {"a little dark", 0.45f, -1, 0.75 / 0.45}, {"dark: at most 1.8", 0.2f, -1, 1.8},
+        {"black: at most 1.8", 0.0f, -1, 1.8},  {"a few bright pixels do not count", 0.45f, 1.0f, 0.75 / 0.45},
+    };
+    for (const Case& k : cases) {
+        eng::Image img(160, 90, eng::Color{k.gris, k.gris, k.gris});
+        if (k.claros >= 0)
+            for (int x = 0; x < 80; ++x) img.set_pixel(x, 0, eng::Color{k.claros, k.claros, k.claros});
+        EXPECT_NEAR(Leyenda::realce(eng::Texture::from_image(img)), k.realce, 0.01) << k.name;
+    }
+    EXPECT_EQ(Leyenda::realce(nullptr), 1.0);
+
+    // The lifted copy multiplies the colours (a white wash would raise blue as much as red).
+    const eng::TexturePtr oscura = eng::Texture::from_image(eng::Image(64, 36, eng::Color{0.4f, 0.2f, 0.05f}));
+    const eng::TexturePtr clara = eng::Texture::from_image(eng::Image(64, 36, eng::Color{0.9f, 0.8f, 0.7f}));
+    EXPECT_EQ(Leyenda::realzada(clara), clara) << "no lift, no copy";
+    const eng::TexturePtr r = Leyenda::realzada(oscura);
+    ASSERT_NE(r, oscura);
+    EXPECT_EQ(Leyenda::realzada(oscura), r) << "made once";
+    const eng::Image vista = ui_prueba::dibujar(64, 36, [&](eng::Canvas& c) { c.texture(r, {0, 0}); });
+    const eng::Color p = vista.get_pixel(10, 10);
+    EXPECT_NEAR(p.r, 0.72f, 0.01f);
+    EXPECT_NEAR(p.g, 0.36f, 0.01f);
+    EXPECT_NEAR(p.b, 0.09f, 0.01f);
 }
 
 // ------------------------------------------------------------------ in a tree
