@@ -6,7 +6,11 @@
 #include <set>
 #include <string>
 
+#include "engine/core/scene_tree.h"
 #include "engine/math/polygon.h"
+#include "game/ui/lienzo_prueba.h"
+#include "nucleo/g.h"
+#include "pantallas/leyenda.h"
 #include "nucleo/jornadas.h"
 #include "pantallas/mapa_pais.h"
 
@@ -93,6 +97,24 @@ TEST_F(DatosLeyendas, WordsAndCultureForTheCodex) {
     }
     for (const char* id : {"joropo", "cuatro", "copla", "llanero", "hato", "velorio"})
         EXPECT_TRUE(ids.contains(id)) << id;
+}
+
+TEST_F(DatosLeyendas, EveryPageReadsAtFullSizeOnTheBaseScreen) {
+    // On a 640 x 360 screen no page of the game's legends falls back to the small size.
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no renderer";
+    G.reiniciar();
+    for (const mv::Ficha& f : mv::fichas(datos_)) {
+        eng::SceneTree arbol;
+        auto l = std::make_unique<Leyenda>();
+        l->set_meta("datos", Json{{"id", f.id}, {"biblioteca", true}});
+        Leyenda* lector = arbol.root()->add_child(std::move(l));
+        ASSERT_FALSE(lector->_paginas.empty()) << f.id;
+        for (int k = 0; k < static_cast<int>(lector->_paginas.size()); ++k) {
+            lector->_abrir(k);
+            EXPECT_EQ(lector->_tam, Leyenda::TAM) << f.id << " page " << k << ": " << lector->_paginas[k].texto;
+        }
+    }
+    G.reiniciar();
 }
 
 }  // namespace
