@@ -1,9 +1,9 @@
 # The automatic run over the shipped campaign from a plain start: the opening, the title screen,
 # a new game, the first day's opening room and the prologue, then every day with its title card,
-# its rooms, its boss and its verse, the ending and the credits, which end it with "RECORRIDO_OK";
-# each story moment is photographed once. With a screenshot folder every playable room of day 0
-# is photographed on entry and at its middle; a folder that cannot be made is reported on every
-# shot and the run still ends well.
+# its rooms, its boss, its verse and its legend, the ending and the credits, which end it with
+# "RECORRIDO_OK"; each story moment is photographed once. With a screenshot folder every playable
+# room of day 0 is photographed on entry and at its middle; a folder that cannot be made is
+# reported on every shot and the run still ends well.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -17,14 +17,27 @@ tiene_linea campana "FLUJO apertura j1 -> titulo (jornada 1, sala 0)"
 tiene_linea campana "FLUJO prologo j1 -> tarjeta (jornada 1, sala 1)"
 for d in 1 2 3 4 5 6 7 8 9 10; do tiene_linea campana "FLUJO tarjeta j$d -> nivel (jornada $d, sala $([ "$d" -eq 1 ] && echo 1 || echo 0))"; done
 grep -qx 'FLUJO final j10 -> creditos (jornada 10, sala [0-9]*)' "$OUT/campana.out" || fallo "campana: el final no lleva a los créditos"
+# After every verse its day's legend is read, and then the next day goes on.
+for d in 1 2 3 4 5 6 7 8 9; do tiene_linea campana "FLUJO leyenda j$d -> tarjeta j$((d + 1))"; done
+tiene_linea campana "FLUJO leyenda j10 -> final"
 # One picture of every story moment, numbered in the order they came.
+# A legend's pages come as leyenda_<id>_0, _1 ... in order; each run of them counts as one moment.
 MOMENTOS="apertura prologo prologo_cierre"
-for d in 01 02 03 04 05 06 07 08 09 10; do
-    MOMENTOS="$MOMENTOS tarjeta_j$d verso_j${d}_paso0 verso_j${d}_paso1"
-    [ "$d" = 10 ] || MOMENTOS="$MOMENTOS verso_j${d}_paso2"  # day 10 gives no relic
+d=0
+for jefe in jinete candileja hachador carreton llorona juanmachete sayona enano silbon diablo; do
+    d=$((d + 1))
+    j=$(printf '%02d' "$d")
+    MOMENTOS="$MOMENTOS tarjeta_j$j verso_j${j}_paso0 verso_j${j}_paso1"
+    [ "$d" = 10 ] || MOMENTOS="$MOMENTOS verso_j${j}_paso2"  # day 10 gives no relic
+    MOMENTOS="$MOMENTOS leyenda_$jefe"
 done
 MOMENTOS="$MOMENTOS final final_copla creditos"
-ls "$OUT/campana" | sed -n 's/^pantalla_[0-9][0-9]_\(.*\)\.png$/\1/p' >"$OUT/momentos.txt"
+# Past 99 pictures the running number has three digits: the files are taken in its order.
+ls "$OUT/campana" | sort -t _ -k 2,2n | sed -n 's/^pantalla_[0-9]*_\(.*\)\.png$/\1/p' | awk '
+    /^leyenda_[a-z]+_[0-9]+$/ { n = split($0, p, "_"); id = p[2]; k = p[3] + 0
+        if (k != (id == prev ? last + 1 : 0)) { print "desorden:" $0; next }
+        prev = id; last = k; if (k == 0) print "leyenda_" id; next }
+    { prev = ""; print }' >"$OUT/momentos.txt"
 [ "$(echo $MOMENTOS | tr ' ' '\n')" = "$(cat "$OUT/momentos.txt")" ] \
     || fallo "campana: capturas de la historia: $(tr '\n' ' ' <"$OUT/momentos.txt")"
 for f in "$OUT"/campana/pantalla_*.png; do [ "$(tamano_png "$f")" = "640 360" ] || fallo "$f mide $(tamano_png "$f")"; done

@@ -1,7 +1,8 @@
 # The story screens' roads in automatic runs: each screen started from the command line hands
 # over by itself and prints its flow line; the credits end the run with RECORRIDO_OK; a retry from
-# the game-over screen gives the level its data back with `reintento`; the verse screen starts the
-# next day's title card, or the ending after day 10, and the screens take their screenshots.
+# the game-over screen gives the level its data back with `reintento`; the verse screen hands the
+# day to the legend reader, after which come the next day's title card, or the ending after day 10,
+# and the screens take their screenshots.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -36,23 +37,26 @@ orden gameover 'FLUJO gameover j1 -> nivel (jornada 1, sala 0) datos={"reintento
 hasta_linea reintento 120 "EMBOSCADA_ABIERTA j01_s0_0" --headless --auto --pantalla=gameover --datos=arranque
 tiene_linea reintento 'FLUJO gameover j1 -> nivel (jornada 1, sala 0) datos={"arranque":"1","reintento":true}'
 
-# Without the legend reader the verse of day 4 starts day 5's card, writing no line of its own.
+# The verse of day 4 hands the day to the legend reader, which starts day 5's card.
 hasta_linea verso4 120 "FLUJO tarjeta j5 -> nivel (jornada 5, sala 0)" --headless --auto --pantalla=verso --jornada=4
-no_tiene verso4 "FLUJO verso"
+orden verso4 'FLUJO verso j4 -> leyenda (jornada 4, sala 0) datos={"jornada":4}' "FLUJO leyenda j4 -> tarjeta j5" \
+    "FLUJO tarjeta j5 -> nivel (jornada 5, sala 0)"
 
-# And that of day 10 the ending; every moment of the three screens is photographed.
+# And that of day 10, through the legend, the ending; every moment of the four screens is
+# photographed (the legend's nine pages by their number).
 correr verso10 120 --headless --auto --pantalla=verso --jornada=10 "--capturas=$OUT/fotos"
 [ "$RC" -eq 0 ] || fallo "verso10: código $RC"
-orden verso10 "FLUJO verso j10 -> final (jornada 10, sala 0)" "FLUJO final j10 -> creditos (jornada 10, sala 0)" \
-    "RECORRIDO_OK"
+orden verso10 'FLUJO verso j10 -> leyenda (jornada 10, sala 0) datos={"jornada":10}' "FLUJO leyenda j10 -> final" \
+    "FLUJO final j10 -> creditos (jornada 10, sala 0)" "RECORRIDO_OK"
 k=1
-for m in verso_j10_paso0 verso_j10_paso1 final final_copla creditos; do
+for m in verso_j10_paso0 verso_j10_paso1 leyenda_diablo_0 leyenda_diablo_1 leyenda_diablo_2 leyenda_diablo_3 \
+    leyenda_diablo_4 leyenda_diablo_5 leyenda_diablo_6 leyenda_diablo_7 leyenda_diablo_8 final final_copla creditos; do
     f=$(printf '%s/fotos/pantalla_%02d_%s.png' "$OUT" "$k" "$m")
     [ -f "$f" ] || { ls "$OUT/fotos" >&2; fallo "verso10: falta $f"; }
     [ "$(tamano_png "$f")" = "640 360" ] || fallo "$f mide $(tamano_png "$f")"
     k=$((k + 1))
 done
-[ "$(ls "$OUT/fotos" | wc -l)" -eq 5 ] || fallo "verso10: sobran capturas: $(ls "$OUT/fotos")"
+[ "$(ls "$OUT/fotos" | wc -l)" -eq 14 ] || fallo "verso10: sobran capturas: $(ls "$OUT/fotos")"
 
 # Day 0's verse goes back to the title screen (which starts a new game in automatic runs).
 hasta_linea verso0 120 "FLUJO verso j0 -> titulo (jornada 0, sala 0)" --headless --auto --pantalla=verso --jornada=0
