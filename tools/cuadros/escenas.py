@@ -526,7 +526,7 @@ def prologo_3(rng):
         x, y = rng.uniform(0, W), rng.uniform(226, H)
         lz.pixel(x, y, "7e7a76" if rng.random() < 0.6 else "4a4644")
     # the ashes of the fire at the left
-    cenizas(lz, rng, 110, 304, 70)
+    cenizas(lz, rng, 104, 256, 64)
     # the broken cuatro: its box in the dust, the neck snapped off, strings loose
     c4 = Figura()
     c4.parte(suave([(252, 258), (258, 248), (270, 246), (282, 249), (292, 246), (302, 252), (300, 262), (288, 266), (272, 264), (260, 266)]), P("n"))
