@@ -235,6 +235,7 @@ TEST_F(SaveFolder, AHardLinkOrAFilePlantedUnderATemporaryNameIsLeftWhole) {
         int next = 0;
         files::set_temp_suffix_source([&] { return std::string(suffixes[std::min(next++, 1)]); });
         ASSERT_TRUE(files::write_atomic(save_, "{\"v\":2}"));
+        files::set_temp_suffix_source(nullptr);  // the source reads this pass's locals
         EXPECT_EQ(next, 2) << "the planted name is passed over";
         EXPECT_EQ(c.leer(), "intacto");
         EXPECT_EQ(files::read_text(outside_).value_or(""), "intacto");
