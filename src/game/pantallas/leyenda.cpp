@@ -105,12 +105,21 @@ eng::TexturePtr Leyenda::realzada(const eng::TexturePtr& tex) {
                 img.set_pixel(x, y, eng::Color{c.r * f, c.g * f, c.b * f, c.a}.clamped());
             }
         if (eng::TexturePtr t = eng::Texture::from_image(img, false)) {
-            t->set_filter(tex->filter());
+            t->set_filter(eng::Filter::Linear);
             out = t;
         }
     }
     hechas[tex.get()] = Hecha{tex, out == tex ? nullptr : out};
     return out;
+}
+
+void Leyenda::dibujar_suave(eng::Canvas& c, const eng::TexturePtr& tex, eng::Rect2 dst, eng::Rect2 src,
+                            eng::Color tinte) {
+    if (!tex) return;
+    const eng::Filter antes = tex->filter();
+    tex->set_filter(eng::Filter::Linear);
+    c.texture_region(tex, dst, src, tinte);
+    tex->set_filter(antes);
 }
 
 // ------------------------------------------------------------------ rules
@@ -194,7 +203,6 @@ void Leyenda::_ready() {
     const std::string tema = cfg.tema.empty() ? "j01" : std::string(cfg.tema);
     fondo_ = G.tex("bg/" + tema + "_lejos.png");
     if (eng::TexturePtr v = vineta_de(_jornada)) {
-        v->set_filter(eng::Filter::Linear);
         vineta_ = realzada(v);
         capa_ = make_child<CapaVineta>(this);
     }

@@ -103,8 +103,12 @@ public:
     static double realce(const eng::TexturePtr& tex);
     // The picture with its colours multiplied by realce(), made once per picture (the same
     // texture when the gain is 1). The canvas lifts colours above 1 by adding white, which
-    // would fog the picture instead of brightening it.
+    // would fog the picture instead of brightening it. A copy is smoothly filtered.
     static eng::TexturePtr realzada(const eng::TexturePtr& tex);
+    // Draws `src` of a picture onto `dst`, smoothly filtered; the picture keeps its own filter
+    // for the other screens that show it.
+    static void dibujar_suave(eng::Canvas& c, const eng::TexturePtr& tex, eng::Rect2 dst, eng::Rect2 src,
+                              eng::Color tinte = eng::WHITE);
     static void mapita(eng::Canvas& c, eng::Rect2 r, const mapa_viaje::Ficha& ficha,
                        const std::optional<mapa_viaje::PuntoRuta>& punto, double t);
     // The focus of a day's vignette (the picture's centre for days without one).

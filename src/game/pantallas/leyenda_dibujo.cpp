@@ -55,7 +55,7 @@ void Leyenda::_dibujar_vineta(eng::Canvas& c, double vw, double vh) {
     const double esc = std::max(vw / _cam.size.x, vh / _cam.size.y);
     const eng::Vec2 centro{static_cast<float>(vw / 2), static_cast<float>(vh / 2)};
     const eng::Vec2 pos = centro - _cam.center() * static_cast<float>(esc);
-    c.texture_rect(vineta_, {pos, IMAGEN * static_cast<float>(esc)});
+    dibujar_suave(c, vineta_, {pos, IMAGEN * static_cast<float>(esc)}, {{0, 0}, vineta_->size()});
 }
 
 // ------------------------------------------------------------------ the screen

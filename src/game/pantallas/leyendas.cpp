@@ -94,7 +94,6 @@ const Leyendas::Lamina& Leyendas::lamina(int jornada) {
     Lamina l;
     l.tex = Leyenda::vineta_de(jornada);
     if (l.tex) {
-        l.tex->set_filter(eng::Filter::Linear);
         l.realce = Leyenda::realce(l.tex);
         l.realzada = Leyenda::realzada(l.tex);
     }

@@ -44,7 +44,7 @@ void dibujar_recortada(eng::Canvas& c, const eng::TexturePtr& tex, eng::Rect2 ma
     if (!visto.has_area() || !marco.has_area()) return;
     const eng::Vec2 k{tex->width() / marco.size.x, tex->height() / marco.size.y};
     const eng::Rect2 fuente{(visto.pos - marco.pos) * k, visto.size * k};
-    c.texture_region(tex, visto, fuente, tinte);
+    Leyenda::dibujar_suave(c, tex, visto, fuente, tinte);
 }
 
 // An open book and a musical note, the buttons' icons, 11 px tall.
@@ -288,7 +288,8 @@ void Leyendas::_dibujar_lamina(eng::Canvas& c, int fila, float alfa) {
     const eng::Vec2 vaiven{static_cast<float>(8 * std::sin(0.07 * _t)), static_cast<float>(4 * std::cos(0.05 * _t))};
     const eng::Rect2 fondo = encuadrar(l.foco, todo.center() + vaiven, esc_fondo, todo);
     const float g = static_cast<float>(l.realce);
-    c.texture_rect(l.tex, fondo, eng::Color{TINTE_FONDO.r * g, TINTE_FONDO.g * g, TINTE_FONDO.b * g, alfa});
+    Leyenda::dibujar_suave(c, l.tex, fondo, {{0, 0}, l.tex->size()},
+                           eng::Color{TINTE_FONDO.r * g, TINTE_FONDO.g * g, TINTE_FONDO.b * g, alfa});
 
     // In the window, above the strip, with a slow breathing zoom.
     const eng::Rect2 v = _m.ventana;
