@@ -1193,8 +1193,9 @@ def leyenda_08(rng):
 
 
 def leyenda_09(rng):
-    """El Silbón, thin as a rake and taller than the palms, stands by a ranch house at night with
-    his sack of bones set down at his feet; his whistle carries across the savanna."""
+    """El Silbón, thin as a rake under his wide hat, has set his sack of bones down by a ranch house
+    at night and reaches into it to count them; the sack is the vignette's point, so he stands
+    low enough that the reader's close framing on it shows him whole."""
     SACO = (270, 305)
     lz = Lienzo()
     noche_de_luna(lz, rng, 252, "04060c", "141c28", "2e3844", (120, 70, 18), luna_c="e8ecd8", halo_c="2a3444")
@@ -1212,8 +1213,8 @@ def leyenda_09(rng):
     lz.pintar(rect(508, 240, 10, 10), "e8c060")
     pasto(lz, rng, 0, 640, 258, 360, "0a0e0c", 300)
     f = Figura()
-    persona(f, 340, 336, 250, "de_pie", mira=-1, camisa="6a6a64", pantalon="3a3040", ojos="e8f0b0", sombrero="negro",
-            ancho=0.75, poses_extra=dict(codo_d=(0.1, 0.62), mano_d=(0.2, 0.46)))
+    persona(f, 306, 336, 124, "de_pie", mira=-1, camisa="6a6a64", pantalon="3a3040", ojos="e8f0b0", sombrero="negro",
+            ancho=0.7, poses_extra=dict(codo_d=(0.12, 0.6), mano_d=(0.24, 0.42)))
     f.pintar(lz, luz=(-0.8, -0.6), luz_c="d0d8c0", amb=0.8, contorno="040606")
     s = Figura()
     s.parte(suave([(SACO[0] - 22, SACO[1] + 28), (SACO[0] - 24, SACO[1]), (SACO[0] - 10, SACO[1] - 22), (SACO[0] + 8, SACO[1] - 20), (SACO[0] + 22, SACO[1]), (SACO[0] + 20, SACO[1] + 28)]), "a88a5a")
