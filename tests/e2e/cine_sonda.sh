@@ -37,6 +37,16 @@ done
 tiene_linea prologo "PARAR reloj=17.467 fundido=0.00"
 tiene_linea prologo "SFX reloj=17.467 hit tono=0.50 vol=0.60"
 [ "$(ls "$OUT/prologo"/prologo_p*.png | wc -l)" -eq 15 ] || fallo "faltan fotos del prólogo"
+# Every photo shows the shot: a black frame means the picture was never drawn.
+BRILLO="$(dirname "$BIN")/brillo_png"
+fotos_con_cuadro() {
+    local f b
+    for f in "$@"; do
+        b=$("$BRILLO" "$f" 0 0 640 360) || fallo "no se lee $f"
+        [ "$b" -ge 10 ] || fallo "foto negra ($b): $f"
+    done
+}
+fotos_con_cuadro "$OUT/prologo"/prologo_p*.png
 
 # From 10.6 s, a jump of 0.31 s passes the thunder, the vibration and the first step silently
 # (they still count as fired); the next step sounds in its time.
@@ -74,4 +84,5 @@ sonda creditos --lista=creditos --fotos=15 "--salida=$OUT/creditos"
 tiene_linea creditos "PLANO 1 reloj=0.000 ini=0.000 fin=30.000 img=ui/final_2"
 sonda gameover --lista=gameover --fotos=3 "--salida=$OUT/gameover"
 tiene_linea gameover "SFX reloj=0.300 bell tono=0.50 vol=1.00"
+fotos_con_cuadro "$OUT/final"/*.png "$OUT/creditos"/*.png "$OUT/gameover"/*.png
 echo "cine_sonda: bien"

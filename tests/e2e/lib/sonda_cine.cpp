@@ -310,9 +310,10 @@ int main(int argc, char** argv) {
                           reloj, eng::jsonu::dump(cue).c_str());
             }
         // Only the pictures need drawing; every other step computes the frame state alone.
-        if (con_foto)
+        if (con_foto) {
+            app.request_draw();  // headless frames are drawn only when something reads them
             app.frame();
-        else
+        } else
             cine->_calcular();
         if (con_foto) {
             const std::string archivo = eng::strf("%s/%s_p%02d_%07.3f.png", o.salida.c_str(), o.lista.c_str(), i + 1, reloj);
