@@ -29,20 +29,22 @@ bool dentro(eng::Rect2 caja, eng::Rect2 marco) {
            caja.bottom() <= marco.bottom();
 }
 
+eng::Rect2 caja(eng::Vec2 p, double w, const Desvio& d) {
+    return eng::Rect2{static_cast<float>(p.x + d.x_w * w + d.x), static_cast<float>(p.y + d.y), static_cast<float>(w),
+                      static_cast<float>(MapaViaje::ALTO_ROTULO)};
+}
+
+// The first offset whose box lies inside the frame and overlaps no occupied box, if any.
 template <size_t N>
-eng::Rect2 colocar(eng::Vec2 p, double w, const Desvio (&desvios)[N], const std::vector<eng::Rect2>& ocupadas,
-                   eng::Rect2 marco) {
-    auto caja = [&](const Desvio& d) {
-        return eng::Rect2{static_cast<float>(p.x + d.x_w * w + d.x), static_cast<float>(p.y + d.y),
-                          static_cast<float>(w), static_cast<float>(MapaViaje::ALTO_ROTULO)};
-    };
+std::optional<eng::Rect2> libre(eng::Vec2 p, double w, const Desvio (&desvios)[N],
+                                const std::vector<eng::Rect2>& ocupadas, eng::Rect2 marco) {
     for (const Desvio& d : desvios) {
-        const eng::Rect2 r = caja(d);
+        const eng::Rect2 r = caja(p, w, d);
         if (!dentro(r, marco)) continue;
         if (std::none_of(ocupadas.begin(), ocupadas.end(), [&](const eng::Rect2& o) { return o.intersects(r); }))
             return r;
     }
-    return caja(desvios[0]);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -88,15 +90,15 @@ std::vector<eng::Rect2> MapaViaje::colocar_rotulos(const std::vector<eng::Vec2>&
     std::vector<eng::Rect2> out;
     for (size_t i = 0; i < lugares.size(); ++i) {
         const double w = i < anchos.size() ? anchos[i] : 0;
-        out.push_back(colocar(lugares[i], w, DESVIOS_DIA, ocupadas, marco));
+        out.push_back(libre(lugares[i], w, DESVIOS_DIA, ocupadas, marco).value_or(caja(lugares[i], w, DESVIOS_DIA[0])));
         ocupadas.push_back(out.back());
     }
     return out;
 }
 
-eng::Rect2 MapaViaje::colocar_estado(eng::Vec2 centro, double ancho, const std::vector<eng::Rect2>& ocupadas,
-                                     eng::Rect2 marco) {
-    return colocar(centro, ancho, DESVIOS_ESTADO, ocupadas, marco);
+std::optional<eng::Rect2> MapaViaje::colocar_estado(eng::Vec2 centro, double ancho,
+                                                    const std::vector<eng::Rect2>& ocupadas, eng::Rect2 marco) {
+    return libre(centro, ancho, DESVIOS_ESTADO, ocupadas, marco);
 }
 
 int MapaViaje::lugar_en(const std::vector<eng::Vec2>& lugares, eng::Vec2 p) {

@@ -45,9 +45,11 @@ public:
     // already taken), else the first offset.
     static std::vector<eng::Rect2> colocar_rotulos(const std::vector<eng::Vec2>& lugares,
                                                    const std::vector<double>& anchos, eng::Rect2 marco);
-    // The state name's box around its centre, against the occupied boxes, under the same rule.
-    static eng::Rect2 colocar_estado(eng::Vec2 centro, double ancho, const std::vector<eng::Rect2>& ocupadas,
-                                     eng::Rect2 marco);
+    // The state name's box around its centre, against the occupied boxes, under the same rule;
+    // nothing when no offset is clear (the panel names the state all the same), so that the name
+    // never covers a day label.
+    static std::optional<eng::Rect2> colocar_estado(eng::Vec2 centro, double ancho,
+                                                    const std::vector<eng::Rect2>& ocupadas, eng::Rect2 marco);
     // The boxes labels must keep clear of: every place's square.
     static std::vector<eng::Rect2> cuadros_de(const std::vector<eng::Vec2>& lugares);
     // The index of the place a press at p selects: the nearest within RADIO_TOQUE, the later

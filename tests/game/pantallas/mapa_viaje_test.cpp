@@ -1,0 +1,237 @@
+// The travel map in a real tree under the real root node, over a resource tree of its own: a
+// square country and a route of four days, two of them in one town. The selection at opening,
+// the cursor's wrap-around, taps on places (the spread one at its drawn mark) and on "Volver",
+// a route-less file, and the title menu's way in and out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_drawer.h"
+#include "engine/input/input.h"
+#include "engine/util/files.h"
+#include "engine/util/log.h"
+#include "game/nucleo/ayuda.h"
+#include "game/ui/lienzo_prueba.h"
+#include "nucleo/acciones.h"
+#include "pantallas/mapa_pais.h"
+#include "pantallas/mapa_viaje.h"
+#include "pantallas/titulo.h"
+
+namespace {
+
+using eng::Json;
+constexpr double CUADRO = 1.0 / 60;
+
+const char* PAIS = R"({
+  "contorno": [[0, -70], [0, -60], [8, -60], [8, -70]],
+  "estados": {"Norte": {"centro": [6, -65]}, "Sur": {"centro": [2, -65]}},
+  "vecinos": [{"nombre": "Mar", "centro": [9, -65]}]
+})";
+
+// Days 3 and 2 share a town; the file lists them out of order.
+const char* RUTA = R"({
+  "mapa": [{"jornada": 1, "lat": 2, "lon": -68, "lugar": "Primero", "estado": "Sur"},
+           {"jornada": 3, "lat": 6, "lon": -65, "lugar": "Tercero", "estado": "Norte"},
+           {"jornada": 2, "lat": 6, "lon": -65, "lugar": "Segundo", "estado": "Norte"},
+           {"jornada": 4, "lat": 2, "lon": -62, "lugar": "Cuarto", "estado": "Sur"}],
+  "fichas": [{"id": "a", "jornada": 1, "nombre": "El Uno"}, {"id": "b", "jornada": 2, "nombre": "La Dos"}]
+})";
+
+class PantallaMapa : public prueba::Escena {
+protected:
+    void SetUp() override {
+        Escena::SetUp();
+        raiz_ = prueba::carpeta_temporal();
+        raiz_vieja_ = eng::files::resource_root();
+        for (const char* d : {"/data", "/assets/fonts"}) std::filesystem::create_directories(raiz_ + d);
+        eng::files::write_atomic(raiz_ + "/data/venezuela_contorno.json", PAIS);
+        std::filesystem::copy_file(std::string(EVA_TEST_DIR) + "/../assets/fonts/pixel.ttf",
+                                   raiz_ + "/assets/fonts/pixel.ttf");
+        eng::files::set_resource_root(raiz_);
+        mapa_viaje::_olvidar();
+        eng::Input::get().clear_actions();
+        registrar_acciones();
+        eng::Input::get().set_tree(arbol_.get());
+        con_componentes({"pantallas/titulo", "pantallas/codice"});
+        componentes::registrar("pantallas/mapa_viaje", [] { return std::make_unique<MapaViaje>(); });
+        eng::set_warnings_quiet(true);
+    }
+    void TearDown() override {
+        eng::Input::get().release_all();
+        eng::Input::get().set_tree(nullptr);
+        eng::Input::get().clear_actions();
+        eng::set_warnings_quiet(false);
+        Escena::TearDown();
+        Titulo::_volver_a.clear();
+        mapa_viaje::_olvidar();
+        eng::files::set_resource_root(raiz_vieja_);
+        std::error_code ec;
+        std::filesystem::remove_all(raiz_, ec);
+    }
+
+    void pasar(int n) { cuadros(n, CUADRO); }
+    MapaViaje* abrir(const char* leyendas = RUTA, std::vector<std::string> args = {}, int esperar = 20) {
+        if (leyendas) eng::files::write_atomic(raiz_ + "/data/leyendas.json", leyendas);
+        mapa_viaje::_olvidar();
+        args.insert(args.begin(), "--pantalla=mapa");
+        arbol_ = std::make_unique<eng::SceneTree>();
+        eng::Input::get().set_tree(arbol_.get());
+        arrancar(args);
+        pasar(esperar);
+        return mapa();
+    }
+    MapaViaje* mapa() const { return dynamic_cast<MapaViaje*>(main_->actual.get()); }
+    std::string elegido() const {
+        const MapaViaje* m = mapa();
+        return m && m->_sel < static_cast<int>(m->_puntos.size()) ? m->_puntos[static_cast<size_t>(m->_sel)].lugar : "";
+    }
+    void pulsar(const char* accion) {
+        eng::Input::get().action_press(accion);
+        pasar(1);
+        eng::Input::get().action_release(accion);
+        pasar(1);
+    }
+    void dibujar() {
+        eng::CanvasDrawer d;
+        ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
+    }
+    void tocar(eng::Vec2 p, bool raton = false) {
+        eng::InputEvent ev;
+        ev.type = raton ? eng::InputType::MouseButton : eng::InputType::Touch;
+        ev.code = 1;  // the left button
+        ev.pressed = true;
+        ev.position = p;
+        arbol_->dispatch_input(ev);
+        ev.pressed = false;
+        arbol_->dispatch_input(ev);
+        pasar(1);
+    }
+    const prueba::Creada* pedida() {
+        pasar(30);
+        return creadas_.empty() ? nullptr : &creadas_.back();
+    }
+
+    std::string raiz_, raiz_vieja_;
+};
+
+TEST_F(PantallaMapa, TheSelectionStartsOnThePlaceToReach) {
+    struct Caso {
+        int superadas;
+        const char* lugar;
+    };
+    for (const Caso& c : {Caso{0, "Primero"}, Caso{2, "Tercero"}, Caso{3, "Cuarto"}, Caso{10, "Cuarto"}}) {
+        G.superadas = c.superadas;
+        abrir();
+        EXPECT_EQ(elegido(), c.lugar) << c.superadas << " won";
+    }
+    // The route is in the order of the days, same days in file order.
+    std::vector<std::string> orden;
+    for (const auto& p : mapa()->_puntos) orden.push_back(p.lugar);
+    EXPECT_EQ(orden, (std::vector<std::string>{"Primero", "Segundo", "Tercero", "Cuarto"}));
+}
+
+TEST_F(PantallaMapa, CursorWrapsAroundTheRoute) {
+    G.superadas = 3;
+    MapaViaje* m = abrir();
+    pulsar("der");
+    EXPECT_EQ(m->_sel, 0) << "right from the last place is the first";
+    pulsar("izq");
+    EXPECT_EQ(m->_sel, 3);
+    pulsar("arriba");
+    EXPECT_EQ(m->_sel, 2);
+    pulsar("abajo");
+    EXPECT_EQ(m->_sel, 3);
+}
+
+TEST_F(PantallaMapa, TapsSelectPlacesAtTheirDrawnMarks) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    MapaViaje* m = abrir();
+    dibujar();
+    ASSERT_EQ(m->_lugares.size(), 4u);
+    // The third shares the second's town: it is drawn 14 px right and 10 px below it.
+    EXPECT_EQ(m->_lugares[2] - m->_lugares[1], (eng::Vec2{14, 10}));
+    tocar(m->_lugares[2] + eng::Vec2{3, 4});
+    EXPECT_EQ(elegido(), "Tercero");
+    tocar(m->_lugares[1] + eng::Vec2{-2, -1});
+    EXPECT_EQ(elegido(), "Segundo");
+    // Far from every mark nothing changes; the mouse's left button taps too.
+    tocar(m->_lugares[3] + eng::Vec2{30, 0});
+    EXPECT_EQ(elegido(), "Segundo");
+    tocar(m->_lugares[3], true);
+    EXPECT_EQ(elegido(), "Cuarto");
+    // "Volver" answers 6 px outside the button.
+    dibujar();
+    const eng::Rect2 z = m->_zona_volver;
+    tocar(z.pos + eng::Vec2{1, 1});
+    EXPECT_TRUE(m->_saliendo);
+    const prueba::Creada* p = pedida();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->nombre, "titulo");
+    EXPECT_EQ(p->datos, Json::object());
+}
+
+TEST_F(PantallaMapa, PressesBeforeAQuarterOfASecondAreIgnored) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    MapaViaje* m = abrir(RUTA, {}, 2);
+    dibujar();
+    tocar(m->_lugares[3]);
+    EXPECT_EQ(elegido(), "Primero");
+    pasar(14);
+    tocar(m->_lugares[3]);
+    EXPECT_EQ(elegido(), "Cuarto");
+}
+
+TEST_F(PantallaMapa, WithoutARouteTheCountryStillShowsAndNothingMoves) {
+    for (const char* datos : {static_cast<const char*>(nullptr), R"({"mapa": "nada"})", R"({"mapa": []})"}) {
+        SCOPED_TRACE(datos ? datos : "no file");
+        std::filesystem::remove(raiz_ + "/data/leyendas.json");
+        G.superadas = 5;
+        MapaViaje* m = abrir(datos);
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->_puntos.empty());
+        EXPECT_EQ(m->_sel, 0);
+        pulsar("der");
+        pulsar("abajo");
+        EXPECT_EQ(m->_sel, 0);
+        if (ui_prueba::renderer_listo()) {
+            dibujar();
+            tocar(m->_rect_mapa.center());
+            EXPECT_TRUE(m->_lugares.empty());
+        }
+    }
+}
+
+TEST_F(PantallaMapa, TheTitleOpensItAndItReturnsThere) {
+    eng::files::write_atomic(raiz_ + "/data/leyendas.json", RUTA);
+    componentes::registrar("pantallas/titulo", [] { return std::make_unique<Titulo>(); });
+    arrancar({"--pantalla=titulo"});
+    pasar(40);
+    auto* t = dynamic_cast<Titulo*>(main_->actual.get());
+    ASSERT_TRUE(t);
+    for (size_t i = 0; i < t->_opciones.size(); ++i)
+        if (t->_opciones[i].id == "mapa") t->_sel = static_cast<int>(i);
+    pulsar("ok");
+    pasar(40);
+    ASSERT_TRUE(mapa()) << "the title's Mapa del viaje opens the map";
+    EXPECT_EQ(main_->nombre_actual, "mapa");
+    pulsar("pausa");
+    pasar(40);
+    t = dynamic_cast<Titulo*>(main_->actual.get());
+    ASSERT_TRUE(t) << "pausa goes back to the title";
+    EXPECT_EQ(t->_opciones[static_cast<size_t>(t->_sel)].id, "mapa");
+}
+
+TEST_F(PantallaMapa, InAutomaticModeItLeavesAfterASecondAndAHalf) {
+    MapaViaje* m = abrir(RUTA, {"--auto"}, 88);
+    EXPECT_FALSE(m->_saliendo);
+    pasar(4);
+    EXPECT_TRUE(m->_saliendo);
+    const prueba::Creada* p = pedida();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->nombre, "titulo");
+}
+
+}  // namespace
