@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/util/utf8.h"
 #include "nucleo/g.h"
 #include "pantallas/codice.h"
+#include "pantallas/leyendas.h"
 #include "ui/ui.h"
 
 namespace {
@@ -29,14 +29,6 @@ constexpr eng::Color SILUETA{0.14f, 0.12f, 0.2f};
 
 float f(double v) { return static_cast<float>(v); }
 float redondo(double v) { return static_cast<float>(std::round(v)); }
-
-// Characters come off the end until the rest with "..." fits, down to one character.
-std::string recortar(const std::string& t, double ancho, int tam = Ui::TAM) {
-    if (Ui::ancho(t, tam) <= ancho) return t;
-    std::u32string s = eng::utf8::decode(t);
-    while (s.size() > 1 && Ui::ancho(eng::utf8::encode(s) + "...", tam) > ancho) s.pop_back();
-    return eng::utf8::trim(eng::utf8::encode(s)) + "...";
-}
 
 void boton(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool lit) {
     c.rect(r, lit ? Ui::ORO.with_alpha(0.28f) : Ui::HUECO.with_alpha(0.85f));
@@ -132,7 +124,7 @@ void Codice::_dib_lista(eng::Canvas& c, eng::Rect2 r) {
         }
         const eng::Color color = sel ? Ui::ORO_CLARO : abierta ? Ui::TINTA : Ui::TINTA_APAGADA;
         const double izq = fila.pos.x + 18;
-        Ui::texto(c, {f(izq), redondo(fila.pos.y + (FILA - 11) / 2)}, recortar(abierta ? e.nombre : "???", fila.right() - 4 - izq),
+        Ui::texto(c, {f(izq), redondo(fila.pos.y + (FILA - 11) / 2)}, Leyendas::_recortar(abierta ? e.nombre : "???", fila.right() - 4 - izq),
                   color);
         _zonas.push_back({fila, "fila", static_cast<int>(i)});
     }
