@@ -36,6 +36,27 @@ t1=$(grep -o 'PILOTO_OK t=[0-9.]*' "$OUT/titulo_j1.out" | cut -d= -f2)
 t3=$(grep -o 'PILOTO_OK t=[0-9.]*' "$OUT/titulo_j3.out" | cut -d= -f2)
 awk -v a="$t1" -v b="$t3" 'BEGIN { exit !(b > a) }' || fallo "la confirmación no se vio ($t1 s contra $t3 s)"
 
+# A won day's verse to the next day's card: its milestones in order.
+correr verso 120 --headless --piloto --jornada=1 --pantalla=verso --piloto_hasta=jornada:2
+termina_bien verso
+en_orden verso "PILOTO arranca hasta=jornada:2" "PILOTO relato=verso j=1 t=" "PILOTO fin_jornada t=" \
+    "PILOTO reliquia t=" "PILOTO relato=tarjeta j=2 t=" "PILOTO armas " "PILOTO resumen muertes=0 heridas=0 curas=0" \
+    "PILOTO_OK t="
+correr reliquia 120 --headless --piloto --jornada=1 --pantalla=verso --piloto_hasta=reliquia
+termina_bien reliquia
+[ "$(grep -c '^PILOTO relato=' "$OUT/reliquia.out")" -eq 1 ] || fallo "reliquia: siguió después de la tarjeta de la reliquia"
+
+# The last day's verse, the ending, the credits: the run ends on the title after them.
+correr fin 300 --headless --piloto --jornada=10 --pantalla=verso
+termina_bien fin
+en_orden fin "PILOTO arranca hasta=creditos" "PILOTO relato=final j=10 t=" "PILOTO relato=creditos j=10 t=" \
+    "PILOTO relato=titulo j=10 t=" "PILOTO_OK t="
+
+# Game over: always retried.
+correr gameover 60 --headless --piloto --pantalla=gameover --piloto_hasta=sala:0
+termina_bien gameover
+en_orden gameover "PILOTO relato=gameover j=1 t=" "PILOTO reintenta n=0 t=" "PILOTO sala=tranquera t="
+
 correr sin_pantalla 30 --headless --piloto --pantalla=nada
 [ "$RC" -eq 1 ] || fallo "sin_pantalla: código $RC"
 tiene_linea sin_pantalla "pantalla no disponible: nada"

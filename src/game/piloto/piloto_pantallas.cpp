@@ -5,6 +5,7 @@
 #include "engine/util/log.h"
 #include "engine/util/utf8.h"
 #include "nivel/nivel.h"
+#include "pantallas/relato/relato.h"
 #include "pantallas/titulo.h"
 #include "piloto/lectura.h"
 #include "piloto/piloto.h"
@@ -61,5 +62,42 @@ void Piloto::_regla_dialogo(eng::Node* p) {
     if (_leido(clave, static_cast<double>(eng::utf8::length(texto)))) _tocar_linea();
 }
 
-// Story screens end on their own timelines unless they ask for a choice or a tap.
-void Piloto::_regla_historia(const std::string& /*nombre*/, eng::Node* /*p*/) {}
+// The story screens, by their mode: the verse's steps read and tapped on (with the relic
+// card's milestone), the ending's song once sung, game over always retried; the others end on
+// their own timelines.
+void Piloto::_regla_historia(const std::string& nombre, eng::Node* p) {
+    const std::string modo = _v(p, &Relato::modo, nombre);
+    const int paso = _v(p, &Relato::_paso, 0);
+    if (modo == "verso") {
+        if (paso == 0) return;
+        if (paso >= 2 && !_reliquia_vista) {
+            _reliquia_vista = true;
+            _hito("reliquia");
+            if (_terminar_si(hasta == "reliquia")) return;
+        }
+        double caracteres = 0;
+        if (paso == 1) {
+            const auto copla = _v(p, &Relato::_copla, std::vector<std::string>{});
+            const int n = std::clamp(_v(p, &Relato::_ganados, static_cast<int>(copla.size())), 0,
+                                     static_cast<int>(copla.size()));
+            for (int i = 0; i < n; ++i) caracteres += static_cast<double>(eng::utf8::length(copla[i]));
+        } else {
+            caracteres = static_cast<double>(eng::utf8::length(_v(p, &Relato::_frase, std::string()))) + VERSO_EXTRA;
+        }
+        if (_leido(eng::strf("verso%d", paso), caracteres, VERSO_MIN)) _tocar_linea();
+    } else if (modo == "final") {
+        if (paso != 1) return;
+        const double copla = _v(p, &Relato::_dur_copla, 0.0);
+        if (_v(p, &Relato::_paso_t, 0.0) < copla + FINAL_COPLA_MARGEN) return;
+        if (_leido("final_copla", 0, FINAL_MIN)) _tocar_linea();
+    } else if (modo == "gameover") {
+        if (_v(p, &Relato::_t, 0.0) < TITULO_ESPERA) return;
+        if (_v(p, &Relato::_sel, 0) != 0) {
+            _ui("arriba");
+            return;
+        }
+        _hito(eng::strf("reintenta n=%d", muertes));
+        _ui("ok");
+        _ui_espera = ESPERA_REINTENTO;
+    }
+}

@@ -41,7 +41,7 @@ public:
 
 class Escena : public ::testing::Test {
 protected:
-    // The resource tree of the test.
+    // The resource tree of the test; empty for the game's own.
     virtual std::string raiz() const { return FIX; }
     void SetUp() override {
         respaldo_ = componentes::todos();
@@ -52,7 +52,7 @@ protected:
             return p;
         });
         raiz_antes_ = eng::files::resource_root();
-        eng::files::set_resource_root(raiz());
+        if (!raiz().empty()) eng::files::set_resource_root(raiz());
         char plantilla[] = "/tmp/eva_piloto_XXXXXX";
         const char* d = ::mkdtemp(plantilla);
         dir_ = d ? d : "/tmp";
