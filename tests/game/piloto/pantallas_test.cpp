@@ -39,33 +39,26 @@ TEST_F(PilotoPantallas, EnGameOverSiempreReintenta) {
     EXPECT_EQ(toques, (std::vector<std::string>{"arriba", "ok+reintenta"}));
 }
 
-// The verse screen: each step read (the won lines of the song at 15 characters a second, at
-// least 2.5 s), then tapped on; the relic card's milestone once.
-TEST_F(PilotoPantallas, ElVersoSeLeeYSeToca) {
+// The verse screen: its last step, the relic card, waits for a tap, which comes once its
+// phrase is read (its characters and 40 more at 15 a second, 2.5 s at least); the relic
+// card's milestone comes once.
+TEST_F(PilotoPantallas, LaReliquiaSeLeeYSeToca) {
     Relato* r = abrir("verso", {"--jornada=3"});
     ASSERT_TRUE(r);
-    int paso = r->_paso;
-    double desde = 0, espera = -1;
-    std::vector<std::pair<int, double>> cambios;  // a new step, and the seconds the last one lasted
-    for (int i = 0; i < 60 * 60; ++i) {
+    double entra = -1, espera = -1, sale = -1;
+    for (int i = 0; i < 60 * 60 && sale < 0; ++i) {
         cuadros(1);
-        if (main_->actual.get() != r) break;  // the screen is gone: r is not to be read again
-        if (r->_paso == paso) continue;
-        cambios.push_back({r->_paso, piloto()->t - desde});
-        paso = r->_paso;
-        desde = piloto()->t;
-        if (paso == 1) {
-            double letras = 0;
-            for (int k = 0; k < std::min<int>(r->_ganados, static_cast<int>(r->_copla.size())); ++k)
-                letras += static_cast<double>(eng::utf8::length(r->_copla[k]));
-            espera = std::max(Piloto::VERSO_MIN, letras / Piloto::LEER_CPS);
+        if (main_->en_transicion()) {
+            sale = piloto()->t;  // the screen asked for the next one: r is not to be read again
+        } else if (entra < 0 && r->_paso == 2) {
+            entra = piloto()->t;
+            espera = std::max(Piloto::VERSO_MIN,
+                              (static_cast<double>(eng::utf8::length(r->_frase)) + Piloto::VERSO_EXTRA) / Piloto::LEER_CPS);
         }
     }
-    ASSERT_GE(cambios.size(), 2u);
-    EXPECT_EQ(cambios[0].first, 1);
-    EXPECT_EQ(cambios[1].first, 2);
-    // The step may end by itself first; else the tap ends it once the lines are read.
-    EXPECT_LE(cambios[1].second, espera + 0.2);
+    ASSERT_GE(entra, 0);
+    ASSERT_GE(sale, 0);
+    EXPECT_NEAR(sale - entra, espera, 0.1);
     EXPECT_EQ(con_prefijo("PILOTO reliquia"), std::vector<std::string>{"PILOTO reliquia"});
 }
 
