@@ -40,8 +40,13 @@ awk -v a="$t1" -v b="$t3" 'BEGIN { exit !(b > a) }' || fallo "la confirmación n
 correr verso 120 --headless --piloto --jornada=1 --pantalla=verso --piloto_hasta=jornada:2
 termina_bien verso
 en_orden verso "PILOTO arranca hasta=jornada:2" "PILOTO relato=verso j=1 t=" "PILOTO fin_jornada t=" \
-    "PILOTO reliquia t=" "PILOTO relato=tarjeta j=2 t=" "PILOTO armas " "PILOTO resumen muertes=0 heridas=0 curas=0" \
-    "PILOTO_OK t="
+    "PILOTO reliquia t=" "PILOTO relato=leyenda j=1 t=" "PILOTO ficha_hoja=1 de " "PILOTO ficha_cerrada t=" \
+    "PILOTO relato=tarjeta j=2 t=" "PILOTO armas " "PILOTO resumen muertes=0 heridas=0 curas=0" "PILOTO_OK t="
+# Every page of the legend is logged once, in order, up to its last.
+paginas=$(grep -o '^PILOTO ficha_hoja=[0-9]* de [0-9]*' "$OUT/verso.out" | sed 's/^PILOTO ficha_hoja=//')
+n=$(echo "$paginas" | head -1 | awk '{print $3}')
+[ -n "$n" ] && [ "$n" -gt 1 ] || fallo "verso: la leyenda no dijo sus páginas"
+[ "$paginas" = "$(seq 1 "$n" | sed "s/\$/ de $n/")" ] || fallo "verso: páginas de la leyenda fuera de orden: $paginas"
 correr reliquia 120 --headless --piloto --jornada=1 --pantalla=verso --piloto_hasta=reliquia
 termina_bien reliquia
 [ "$(grep -c '^PILOTO relato=' "$OUT/reliquia.out")" -eq 1 ] || fallo "reliquia: siguió después de la tarjeta de la reliquia"
@@ -49,7 +54,8 @@ termina_bien reliquia
 # The last day's verse, the ending, the credits: the run ends on the title after them.
 correr fin 300 --headless --piloto --jornada=10 --pantalla=verso
 termina_bien fin
-en_orden fin "PILOTO arranca hasta=creditos" "PILOTO relato=final j=10 t=" "PILOTO relato=creditos j=10 t=" \
+en_orden fin "PILOTO arranca hasta=creditos" "PILOTO relato=leyenda j=10 t=" "PILOTO ficha_cerrada t=" \
+    "PILOTO relato=final j=10 t=" "PILOTO relato=creditos j=10 t=" \
     "PILOTO relato=titulo j=10 t=" "PILOTO_OK t="
 
 # Game over: always retried.

@@ -314,6 +314,7 @@ private:
     void _pantalla(const std::string& nombre, eng::Node* p);
     void _regla_titulo(eng::Node* p);
     void _regla_dialogo(eng::Node* p);
+    void _regla_leyenda(eng::Node* p);
     void _regla_historia(const std::string& nombre, eng::Node* p);
 
     void _leer_argumentos(const std::vector<std::string>& args);

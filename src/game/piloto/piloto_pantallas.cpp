@@ -5,6 +5,7 @@
 #include "engine/util/log.h"
 #include "engine/util/utf8.h"
 #include "nivel/nivel.h"
+#include "pantallas/leyenda.h"
 #include "pantallas/relato/relato.h"
 #include "pantallas/titulo.h"
 #include "piloto/lectura.h"
@@ -15,6 +16,7 @@ using piloto::_v;
 void Piloto::_pantalla(const std::string& nombre, eng::Node* p) {
     if (nombre == "titulo") _regla_titulo(p);
     else if (nombre == "nivel") _regla_dialogo(p);
+    else if (nombre == "leyenda") _regla_leyenda(p);
     else if (nombre == "mapa" || nombre == "codice") {
         if (_pant_t > COLECCION_ESPERA) _ui("pausa");
     } else _regla_historia(nombre, p);
@@ -60,6 +62,32 @@ void Piloto::_regla_dialogo(eng::Node* p) {
     const std::string texto = eng::jsonu::str(lineas[i], "texto");
     const std::string clave = "dlg" + eng::jsonu::dump(eng::jsonu::at(bloque, "id")) + eng::strf("_%d", i);
     if (_leido(clave, static_cast<double>(eng::utf8::length(texto)))) _tocar_linea();
+}
+
+// The legend reader: each page logged once, its text read once the typewriter has shown it
+// all, then tapped on; a legend that keeps him too long is skipped.
+void Piloto::_regla_leyenda(eng::Node* p) {
+    const int pag = _v(p, &Leyenda::_pag, -1);
+    if (pag >= 0 && pag != _ficha_hoja) {
+        _ficha_hoja = pag;
+        const auto paginas = _v(p, &Leyenda::_paginas, std::vector<Leyenda::Pagina>{});
+        _hito(eng::strf("ficha_hoja=%d de %d", pag + 1, static_cast<int>(paginas.size())));
+    }
+    if (_pant_t > LEYENDA_TOPE) {
+        _ui("pausa");
+        return;
+    }
+    const std::string clave = eng::strf("pag%d", pag);
+    const Leyenda* lector = piloto::como<Leyenda>(p);
+    const Ui::Maquina* maq = lector ? &lector->_maq : nullptr;
+    if (!maq || !maq->completa()) {
+        if (clave != _linea) {  // the page's clock starts with its first letters
+            _linea = clave;
+            _linea_t = 0.0;
+        }
+        return;
+    }
+    if (_leido(clave, std::min(maq->total, LEYENDA_CARACTERES_MAX), LEYENDA_MIN)) _tocar_linea();
 }
 
 // The story screens, by their mode: the verse's steps read and tapped on (with the relic
