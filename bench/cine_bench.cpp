@@ -42,7 +42,7 @@ eng::Image cuadro_de_prueba(int semilla) {
 // here), the game's fonts and sprites linked in.
 class Sala {
 public:
-    explicit Sala(benchmark::State& state) : app_(eng::parse_app_args({"--headless"})) {
+    explicit Sala(benchmark::State& state) : app_(eng::parse_app_args({"--headless", "--draw-every-frame"})) {
         if (!app_.init(eng::AppConfig{})) {
             state.SkipWithError("no renderer");
             return;

@@ -730,6 +730,34 @@ bool Canvas::image_region(const DirectSource& img, int sx, int sy, int w, int h,
     return true;
 }
 
+namespace {
+
+// An opaque picture's row (ARGB words) tinted by colour factors with a full alpha factor: what
+// the tinted blend makes of it, each channel times its factor over 255 (rounded down) and an
+// opaque alpha, with nothing of the frame under it left to read.
+void tinted_copy_row(uint32_t* dst, const uint8_t* src, int n, const uint32_t (&k)[4]) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i f = _mm_setr_epi16(static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]), 0,
+                                     static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]), 0);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<size_t>(x)));
+        const __m128i lo = d255(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), f));
+        const __m128i hi = d255(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint8_t* q = src + 4 * static_cast<size_t>(x);
+        dst[x] = 0xff000000u | (div255(q[2] * k[0]) << 16) | (div255(q[1] * k[1]) << 8) | div255(q[0] * k[2]);
+    }
+}
+
+}  // namespace
+
 void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1, int y1, const uint8_t* tint, bool add,
                  bool scaled_blend) {
     uint32_t k[4] = {255, 255, 255, 255};
@@ -738,10 +766,14 @@ void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1
     SDL_RenderFlush(r_);
     SDL_LockSurface(direct_);
     const bool covers = !add && img.argb && img.opaque && !tint;
+    // Tinted with a full alpha, an opaque picture replaces what lies under it just the same.
+    const bool tinted_copy = !add && img.argb && img.opaque && tint && k[3] == 255 && !scaled_blend;
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_for_draw(y, x0, x1, covers);
+        uint32_t* row = row_for_draw(y, x0, x1, covers || tinted_copy);
         const uint8_t* from = img.px + static_cast<size_t>(sy + y - y0) * img.pitch + static_cast<size_t>(sx) * 4;
-        if (add) {
+        if (tinted_copy) {
+            tinted_copy_row(row + x0, from, x1 - x0, k);
+        } else if (add) {
             if (img.argb) added_row<true>(row + x0, from, x1 - x0, tint ? k : nullptr);
             else added_row<false>(row + x0, from, x1 - x0, tint ? k : nullptr);
         } else if (covers) {
@@ -758,10 +790,163 @@ void Canvas::lay(const DirectSource& img, int sx, int sy, int x0, int y0, int x1
     SDL_UnlockSurface(direct_);
 }
 
+namespace {
+
+// One axis of the software renderer's smooth stretch of n source pixels over m: in 16.16 fixed
+// point, a step of (n << 16) / m and a first sample half a step in, less half a pixel (rounded as
+// the renderer rounds it). Output pixels whose sample falls before the first source pixel take
+// that pixel (lo), those past the last but one take the last (hi).
+struct LinearAxis {
+    int64_t start = 0;
+    int64_t step = 0;
+    int lo = 0, hi = 0;
+};
+
+LinearAxis linear_axis(int n, int m) {
+    LinearAxis a;
+    a.step = static_cast<int>((static_cast<uint32_t>(n) << 16) / static_cast<uint32_t>(m));
+    a.start = ((a.step * 32768 + 0x8000) >> 16) - 32768;
+    int64_t s = a.start;
+    for (int i = 0; i < m; ++i, s += a.step) {
+        if (s < 0) ++a.lo;
+        else if ((s >> 16) > n - 2) ++a.hi;
+    }
+    return a;
+}
+
+// Seven-bit weights of the smooth stretch.
+constexpr int LINEAR_BITS = 7;
+constexpr int LINEAR_ONE = 1 << LINEAR_BITS;
+inline int linear_frac(int64_t s) { return static_cast<int>((s >> (16 - LINEAR_BITS)) & (LINEAR_ONE - 1)); }
+
+// Four channels of n pixels mixed between two rows, unshifted: lo x a + hi x b, by bytes.
+void mix_rows(uint16_t* out, const uint8_t* a, const uint8_t* b, int n, int hi) {
+    const int lo = LINEAR_ONE - hi;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), kl = _mm_set1_epi16(static_cast<short>(lo)),
+                  kh = _mm_set1_epi16(static_cast<short>(hi));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * i));
+        const __m128i r0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), kl),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), kh));
+        const __m128i r1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), kl),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), kh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), r0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), r1);
+    }
+#endif
+    for (; i < n; ++i)
+        for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<uint16_t>(lo * a[4 * i + c] + hi * b[4 * i + c]);
+}
+
+// Each mixed column beside the next, as the word pairs that one multiply-add weighs: for
+// columns c = 0 .. n - 2 the eight words v[c].channel0, v[c + 1].channel0, v[c].channel1 ...
+void pair_columns(uint16_t* out, const uint16_t* v, int n) {
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c + 2 < n; ++c) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * c), _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8)));
+    }
+#endif
+    for (; c + 1 < n; ++c)
+        for (int k = 0; k < 4; ++k) {
+            out[8 * c + 2 * k] = v[4 * c + k];
+            out[8 * c + 2 * k + 1] = v[4 * c + 4 + k];
+        }
+}
+
+// Output pixels from the paired columns: (lo x v0 + hi x v1) >> 14 per channel, each column's
+// weights packed as hi << 16 | lo.
+void mix_columns(uint32_t* out, const uint16_t* pairs, const int* index, const uint32_t* weights, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    auto one = [&](int j) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 * static_cast<size_t>(index[j])));
+        return _mm_srli_epi32(_mm_madd_epi16(p, _mm_set1_epi32(static_cast<int>(weights[j]))), 2 * LINEAR_BITS);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i ab = _mm_packs_epi32(one(i), one(i + 1)), cd = _mm_packs_epi32(one(i + 2), one(i + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(ab, cd));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t* p = pairs + 8 * static_cast<size_t>(index[i]);
+        const uint32_t lo = weights[i] & 0xffffu, hi = weights[i] >> 16;
+        uint32_t px = 0;
+        for (int c = 0; c < 4; ++c) px |= ((lo * p[2 * c] + hi * p[2 * c + 1]) >> (2 * LINEAR_BITS)) << (8 * c);
+        out[i] = px;
+    }
+}
+
+}  // namespace
+
+void Canvas::stretch_linear(const DirectSource& img, int sx, int sy, int sw, int sh, int w, int h, int ox, int oy,
+                            int vw, int vh) {
+    const LinearAxis ax = linear_axis(sw, w), ay = linear_axis(sh, h);
+    // Where each visible column samples: its left source column and the weight of the next one.
+    columns_.resize(static_cast<size_t>(vw));
+    weights_.resize(static_cast<size_t>(vw));
+    int first = sw, last = 0;
+    for (int i = 0; i < vw; ++i) {
+        const int c = ox + i;
+        int index = 0, frac = 0;
+        if (c >= w - ax.hi) {
+            index = sw - 2;
+            frac = LINEAR_ONE;
+        } else if (c >= ax.lo) {
+            const int64_t s = ax.start + ax.step * c;
+            index = static_cast<int>(s >> 16);
+            frac = linear_frac(s);
+        }
+        columns_[static_cast<size_t>(i)] = index;
+        weights_[static_cast<size_t>(i)] = (static_cast<uint32_t>(frac) << 16) | static_cast<uint32_t>(LINEAR_ONE - frac);
+        first = std::min(first, index);
+        last = std::max(last, index + 1);
+    }
+    for (int& c : columns_) c -= first;
+    const int span = last - first + 1;
+    mixed_.resize(static_cast<size_t>(span) * 4);
+    pairs_.resize(static_cast<size_t>(span) * 8);
+    stretched_.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
+    int64_t prev_key = -1;
+    for (int j = 0; j < vh; ++j) {
+        const int r = oy + j;
+        int row0 = 0, row1 = 0, frac = 0;
+        if (r < ay.lo) {
+            row0 = row1 = 0;
+        } else if (r > h - 1 - ay.hi) {
+            row0 = row1 = sh - 1;
+        } else {
+            const int64_t s = ay.start + ay.step * r;
+            row0 = static_cast<int>(s >> 16);
+            row1 = row0 + 1;
+            frac = linear_frac(s);
+        }
+        uint32_t* out = stretched_.data() + static_cast<size_t>(j) * static_cast<size_t>(vw);
+        const int64_t key = (int64_t{row0} << 40) | (int64_t{row1} << 16) | frac;
+        if (key == prev_key) {
+            std::memcpy(out, out - vw, static_cast<size_t>(vw) * 4);
+            continue;
+        }
+        prev_key = key;
+        const uint8_t* a = img.px + static_cast<size_t>(sy + row0) * img.pitch + static_cast<size_t>(sx + first) * 4;
+        const uint8_t* b = img.px + static_cast<size_t>(sy + row1) * img.pitch + static_cast<size_t>(sx + first) * 4;
+        mix_rows(mixed_.data(), a, b, span, frac);
+        pair_columns(pairs_.data(), mixed_.data(), span);
+        mix_columns(out, pairs_.data(), columns_.data(), weights_.data(), vw);
+    }
+}
+
 bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
                            const uint8_t (&k)[4], int mode) {
     const uint32_t* px = t.argb();
-    if (!px || t.filter() != Filter::Nearest || !direct_ || direct_w_ != direct_->w || direct_h_ != direct_->h) return false;
+    if (!px || !direct_ || direct_w_ != direct_->w || direct_h_ != direct_->h) return false;
+    const bool smooth = t.filter() == Filter::Linear;
+    // The smooth stretch needs two pixels each way to mix between.
+    if (smooth && (sw < 2 || sh < 2) && !(sw == w && sh == h)) return false;
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + sw > t.width() || sy + sh > t.height() ||
         sw > MAX_STRETCH_SOURCE || sh > MAX_STRETCH_SOURCE || w > MAX_STRETCH_TARGET || h > MAX_STRETCH_TARGET)
         return false;
@@ -791,6 +976,14 @@ bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int
     const bool add = mode == SDL_BLENDMODE_ADD;
     if (same_size) {
         lay(src, sx + x0 - x, sy + y0 - y, x0, y0, x1, y1, tint, add);
+        return true;
+    }
+    if (smooth) {
+        // The renderer stretches smoothly into a picture of its own, then blits that 1:1.
+        stretch_linear(src, sx, sy, sw, sh, w, h, x0 - x, y0 - y, x1 - x0, y1 - y0);
+        const DirectSource stretched{reinterpret_cast<const uint8_t*>(stretched_.data()),
+                                     static_cast<size_t>(x1 - x0) * 4, x1 - x0, y1 - y0, true, src.opaque};
+        lay(stretched, 0, 0, x0, y0, x1, y1, tint, add);
         return true;
     }
     // The nearest source pixel of each target pixel, stepped in 16.16 fixed point from half
@@ -854,6 +1047,35 @@ void Canvas::blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_
                        div255(uint32_t{b} * a);
     SDL_LockSurface(direct_);
     for (int y = y0; y < y1; ++y) blend_row(row_for_draw(y, x0, x1, false) + x0, x1 - x0, c, 255u - a);
+    SDL_UnlockSurface(direct_);
+}
+
+void Canvas::added_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!clip_direct(x0, y0, x1, y1)) return;
+    // The renderer's additive fill: the colour times its alpha over 255, rounded down, added to
+    // each channel and held at 255; the frame's alpha stays as it is.
+    const uint32_t c = ((uint32_t{r} * a / 255) << 16) | ((uint32_t{g} * a / 255) << 8) | (uint32_t{b} * a / 255);
+    if (c == 0) return;  // adds nothing
+    SDL_RenderFlush(r_);
+    SDL_LockSurface(direct_);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = row_for_draw(y, x0, x1, false) + x0;
+        const int n = x1 - x0;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i k = _mm_set1_epi32(static_cast<int>(c));
+        for (; x + 4 <= n; x += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), k));
+        }
+#endif
+        for (; x < n; ++x) {
+            const uint32_t d = row[x];
+            uint32_t out = d & 0xff000000u;
+            for (int sh = 0; sh < 24; sh += 8) out |= std::min(255u, ((d >> sh) & 255u) + ((c >> sh) & 255u)) << sh;
+            row[x] = out;
+        }
+    }
     SDL_UnlockSurface(direct_);
 }
 
@@ -967,6 +1189,14 @@ void Canvas::fill_local_rect(Rect2 r, Color c) {
                             0xff000000u | (uint32_t{k.r} << 16) | (uint32_t{k.g} << 8) | uint32_t{k.b});
             else if (k.a > 0)
                 blend_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
+            return;
+        }
+        if (direct_ && blend_ == BlendMode::Add) {
+            const int ix = static_cast<int>(std::clamp(x0, -DIRECT_FAR, DIRECT_FAR));
+            const int iy = static_cast<int>(std::clamp(y0, -DIRECT_FAR, DIRECT_FAR));
+            const int iw = std::max(static_cast<int>(std::clamp(x1, -DIRECT_FAR, DIRECT_FAR)) - ix, 1);
+            const int ih = std::max(static_cast<int>(std::clamp(y1, -DIRECT_FAR, DIRECT_FAR)) - iy, 1);
+            added_fill_direct(ix, iy, ix + iw, iy + ih, k.r, k.g, k.b, k.a);
             return;
         }
         settle_frame();

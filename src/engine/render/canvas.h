@@ -174,6 +174,11 @@ private:
     // to it). `k`: the colour and alpha factors; `mode`: the texture's SDL blend mode.
     bool scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
                        const uint8_t (&k)[4], int mode);
+    // Output pixels [ox, ox + vw) x [oy, oy + vh) of the software renderer's smooth stretch of
+    // the sw x sh pixels of img from (sx, sy) over w x h, to the bit, into stretched_ (its
+    // bilinear scaler: seven-bit weights, rows mixed first and kept unrounded).
+    void stretch_linear(const DirectSource& img, int sx, int sy, int sw, int sh, int w, int h, int ox, int oy, int vw,
+                        int vh);
     // A normal or additive texture draw straight onto the direct surface when it is a 1:1 placement
     // (or a mirror the software renderer would draw from the mirrored copy); false otherwise.
     bool textured_direct(const Texture& t, Rect2 dst, Rect2 src, Color col);
@@ -185,6 +190,8 @@ private:
     bool clip_cuts(int x, int y, int w, int h) const;
     // A translucent normal-blend fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
     void blend_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // An additive fill of target pixels [x0, x1) x [y0, y1) on the direct surface.
+    void added_fill_direct(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Untextured triangles of one colour (indexed, blended or added) straight onto the direct
     // surface as the software renderer draws them: pairs that make an axis-aligned rectangle as
     // its rectangle fill, the others one by one; false when that is not matched here.
@@ -196,6 +203,8 @@ private:
     // Scratch buffers reused between calls.
     std::vector<uint32_t> stretched_;
     std::vector<int> columns_;
+    std::vector<uint32_t> weights_;
+    std::vector<uint16_t> mixed_, pairs_;
     std::vector<Vertex> verts_, quad_;
     std::vector<int> idx_;
     std::vector<Vec2> pts_;

@@ -4,6 +4,8 @@
 //
 //   sonda_cine --lista=NAME --lineas=NxSECONDS [options]
 //     --lista=       a list of the cutscene tables: prologo, final, creditos, gameover
+//     --archivo=     instead, a JSON file holding a list of shots put directly, one after
+//                    another, each for its `dur` (4 s when it has none), their times plain
 //     --lineas=      the narration: N lines of SECONDS each ("8x3"), or the lengths one by one
 //                    ("3,2.5,4"); a fixed list (creditos, gameover) takes its own `dur` instead
 //     --previo=      the pre-roll before line 0 (0)
@@ -76,7 +78,7 @@ protected:
 };
 
 struct Opciones {
-    std::string lista;
+    std::string lista, archivo;
     std::vector<double> lineas;
     double previo = 0.0, paso = 1.0 / 60.0, hasta = -1.0;
     bool automatico = false, mitad = false, pruebas = false;
@@ -112,6 +114,8 @@ bool leer(int argc, char** argv, Opciones& o) {
         double x = 0;
         if (k == "--lista") {
             o.lista = v;
+        } else if (k == "--archivo") {
+            o.archivo = v;
         } else if (k == "--lineas") {
             const size_t por = v.find('x');
             if (por != std::string::npos) {
@@ -165,7 +169,7 @@ bool leer(int argc, char** argv, Opciones& o) {
             return false;
         }
     }
-    return !o.lista.empty();
+    return o.lista.empty() != o.archivo.empty();
 }
 
 // Every picture a list names, its replacements included.
@@ -230,8 +234,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: sonda_cine --lista=NOMBRE --lineas=NxSEGUNDOS [--fotos=mitad|t,...] ...\n");
         return 2;
     }
-    const Json& lista = cine::PLANOS()[o.lista];
-    if (!lista.is_array()) {
+    Json leida;
+    if (!o.archivo.empty()) {
+        leida = eng::jsonu::load_file(o.archivo);
+        o.lista = std::filesystem::path(o.archivo).stem().string();
+    }
+    const Json& lista = o.archivo.empty() ? cine::PLANOS()[o.lista] : leida;
+    if (!lista.is_array() || lista.empty()) {
         std::fprintf(stderr, "sonda_cine: no hay lista '%s'\n", o.lista.c_str());
         return 2;
     }
@@ -240,7 +249,8 @@ int main(int argc, char** argv) {
         o.raiz = o.salida + "/raiz";
         if (!hacer_pruebas(lista, o.raiz)) return 2;
     }
-    eng::App app(eng::parse_app_args({"--headless"}));
+    // Every frame it runs is one it photographs: it draws them all.
+    eng::App app(eng::parse_app_args({"--headless", "--draw-every-frame"}));
     if (!app.init(eng::AppConfig{})) {
         std::fprintf(stderr, "sonda_cine: no hay renderer\n");
         return 2;
@@ -255,7 +265,14 @@ int main(int argc, char** argv) {
     std::vector<Json> planos;
     double total = 0.0;
     const bool fija = o.lista == "creditos" || o.lista == "gameover";
-    if (fija) {
+    if (!o.archivo.empty()) {
+        for (const Json& p : lista) {
+            planos.push_back(p);
+            planos.back()["_ini"] = total;
+            total += cine::num(p, "dur", 4.0);
+            planos.back()["_fin"] = total;
+        }
+    } else if (fija) {
         const double d = cine::num(lista[0], "dur", 1.0);
         planos.push_back(cine::plano_fijo(lista[0], d, existe));
         planos.back()["_ini"] = 0.0;

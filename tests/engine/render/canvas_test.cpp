@@ -683,7 +683,9 @@ TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
     TexturePtr opaca = Texture::from_image(pics.opaque, false);
     TexturePtr suave = Texture::from_image(pics.mixed, false);
     suave->set_filter(Filter::Linear);
-    ASSERT_TRUE(t_fondo && mixta && opaca && suave);
+    TexturePtr suave_opaca = Texture::from_image(pics.opaque, false);
+    suave_opaca->set_filter(Filter::Linear);
+    ASSERT_TRUE(t_fondo && mixta && opaca && suave && suave_opaca);
 
     const Rect2 todo{0, 0, PW, PH};
     const Color TINTE{0.8f, 0.4f, 0.2f, 1.0f}, MEDIO{1, 1, 1, 0.5f}, RARO{0.04f, 0.98f, 0.5f, 0.3f};
@@ -730,6 +732,21 @@ TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
         {"far away", mixta, {-1e9f, 3e9f, 2 * PW, 2 * PH}, todo},
         {"too wide to scale", mixta, {-40000, 10, 70000, 2 * PH}, todo},
         {"smoothed", suave, {10, 20, 2 * PW, 2 * PH}, todo},
+        {"smoothed, uneven", suave, {90, 10, 50, 41}, todo},
+        {"smoothed, shrunk", suave, {270, 20, 20, 13}, todo},
+        {"smoothed, wide, not tall", suave, {10, 100, 3 * PW, PH}, todo},
+        {"smoothed, opaque", suave_opaca, {130, 100, 2 * PW + 3, 2 * PH + 1}, todo},
+        {"smoothed, opaque tinted", suave_opaca, {210, 100, 45, 33}, todo, TINTE},
+        {"smoothed, tinted", suave, {10, 130, 2 * PW, 2 * PH}, todo, TINTE},
+        {"smoothed, half alpha", suave, {90, 130, 50, 41}, todo, MEDIO},
+        {"smoothed, region", suave, {10, 20, 33, 27}, {5, 7, 11, 9}},
+        {"smoothed, half pixels", suave, {10.5f, 20.5f, 2 * PW, 2 * PH}, todo},
+        {"smoothed, off the top left", suave, {-30, -20, 2 * PW, 2 * PH}, todo},
+        {"smoothed, off the bottom right", suave, {290, 180, 50, 41}, todo, TINTE},
+        {"smoothed, wider than the frame", suave_opaca, {-200, 80, 9 * PW, 2 * PH}, todo},
+        {"smoothed, cut by the clip", suave, {100, 60, 50, 41}, todo, WHITE, Rect2{110, 70, 23, 19}},
+        {"smoothed, added", suave, {90, 10, 50, 41}, todo, RARO, std::nullopt, BlendMode::Add},
+        {"smoothed, a sliver", suave, {10, 20, 3 * PW, 2 * PH}, {0, 0, 2, PH}},
         {"added", mixta, {10, 20, 2 * PW, 2 * PH}, todo, WHITE, std::nullopt, BlendMode::Add},
         {"added, tinted", mixta, {90, 10, 50, 41}, todo, RARO, std::nullopt, BlendMode::Add},
         {"added off the frame", opaca, {-20, 170, 2 * PW, 2 * PH}, todo, MEDIO, std::nullopt, BlendMode::Add},
@@ -802,6 +819,17 @@ TEST_F(CanvasTest, ShapesOnTheFrameMatchTheSoftwareRendererExactly) {
          BlendMode::Normal, std::nullopt, espejo},
         {"quarter turn", [&](Canvas& c) { c.rect(RECT, VELO); }, BlendMode::Normal, std::nullopt,
          girado({160, 100}, 1.5707964f)},
+        {"added rectangles",
+         [&](Canvas& c) {
+             c.rect({0, 0, W, H}, TENUE);
+             c.rect({20.5f, 30.25f, 70.25f, 50.25f}, VELO);
+             c.rect({-30, 150, 60, 80}, SOLIDO);
+             c.rect({200, 20, 0.3f, 0.2f}, SOLIDO);
+             c.rect({100, 100, 50, 50}, Color{1, 1, 1, 0.001f});
+         },
+         BlendMode::Add},
+        {"added rectangle, clipped", [&](Canvas& c) { c.rect({100, 50, 120, 90}, VELO); }, BlendMode::Add,
+         Rect2{130, 70, 45, 50}},
         {"shaded triangle", [&](Canvas& c) { c.polygon(std::span<const Vec2>(tri, 3), std::span<const Color>(colores, 3)); }},
         {"multiplied", [&](Canvas& c) { c.circle({60, 60}, 30, VELO); }, BlendMode::Multiply},
     };

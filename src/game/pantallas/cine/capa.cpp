@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/math/mathf.h"
@@ -106,9 +107,9 @@ std::unique_ptr<Capa> crear_capa(const Json& d, int indice) {
     if (!d.is_object()) return nullptr;
     const std::string tipo = texto(d, "tipo");
     using Creador = std::unique_ptr<Capa> (*)(const std::string&, const Json&, int);
-    static constexpr Creador CREADORES[] = {crear_capa_fondo, crear_capa_silueta,   crear_capa_luz,
-                                            crear_capa_marco, crear_capa_notas,     crear_capa_particulas,
-                                            crear_capa_deshacer};
+    static constexpr Creador CREADORES[] = {crear_capa_fondo, crear_capa_contorno, crear_capa_silueta,
+                                            crear_capa_luz,   crear_capa_marco,    crear_capa_notas,
+                                            crear_capa_particulas, crear_capa_deshacer};
     for (Creador c : CREADORES)
         if (auto capa = c(tipo, d, indice)) return capa;
     return nullptr;
@@ -126,6 +127,60 @@ double pulso(double x, double hz) {
 double hash(int i, int k) {
     const double v = std::sin(12.9898 * i + 78.233 * k) * 43758.5453;
     return v - std::floor(v);
+}
+
+namespace {
+
+constexpr double DISCO_PEQUENO = 12.0;  // glows below this radius are drawn as discs
+constexpr int LADO_MIN_GLOW = 16;
+
+// The stack's picture for a texture radius T (a power of two): white, each pixel's alpha the
+// share of the discs whose circle holds the pixel's centre.
+eng::TexturePtr pila(const std::vector<double>& fracciones, int T) {
+    static std::map<std::pair<std::vector<double>, int>, eng::TexturePtr> hechas;
+    eng::TexturePtr& t = hechas[{fracciones, T}];
+    if (t && t->sdl()) return t;
+    const int lado = 2 * T;
+    eng::Image img(lado, lado);
+    const double n = static_cast<double>(fracciones.size());
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x) {
+            const double d = std::hypot(x + 0.5 - T, y + 0.5 - T);
+            int dentro = 0;
+            for (double fr : fracciones) dentro += d <= fr * T;
+            img.set_pixel(x, y, {1, 1, 1, static_cast<float>(dentro / n)});
+        }
+    t = eng::Texture::from_image(img, false);
+    return t;
+}
+
+}  // namespace
+
+void discos(eng::Canvas& c, Vec2 centro, double radio, const std::vector<double>& fracciones, eng::Color color,
+            double alfa) {
+    if (radio <= 0 || alfa <= 0 || fracciones.empty()) return;
+    if (radio < DISCO_PEQUENO) {
+        for (double fr : fracciones) c.circle(centro, f(std::max(1.0, radio * fr)), color.with_alpha(f(alfa)));
+        return;
+    }
+    int T = LADO_MIN_GLOW;
+    while (T < radio) T *= 2;
+    const eng::TexturePtr tex = pila(fracciones, T);
+    if (!tex) return;
+    // The whole stack's light in one picture; past full opacity it is laid more than once.
+    const double total = alfa * static_cast<double>(fracciones.size());
+    const int veces = static_cast<int>(std::ceil(total));
+    const float r = f(radio);
+    for (int k = 0; k < veces; ++k)
+        c.texture_rect(tex, {centro - Vec2{r, r}, {2 * r, 2 * r}}, color.with_alpha(f(total / veces)));
+}
+
+const std::vector<double>& fracciones_parejas(int n) {
+    static std::map<int, std::vector<double>> hechas;
+    std::vector<double>& v = hechas[n];
+    if (v.empty())
+        for (int k = 0; k < n; ++k) v.push_back(1.0 - k / static_cast<double>(n));
+    return v;
 }
 
 void avisar_una_vez(const std::string& clave, const std::string& mensaje) {

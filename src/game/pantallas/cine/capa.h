@@ -128,6 +128,14 @@ std::unique_ptr<Capa> crear_capa(const eng::Json& d, int indice);
 double pulso(double x, double hz);
 // A fixed pseudo-random number in [0, 1) for two whole numbers.
 double hash(int i, int k);
+// A glow of concentric discs drawn one over another on the additive canvas: disc k has radius
+// `radio` x fracciones[k] and adds `color` at `alfa` (each). Large glows are drawn as one picture
+// of the whole stack, made once per set of fractions and size and scaled to the radius (a frame
+// of hundreds of thin triangles costs far more than one scaled picture); small ones as discs.
+void discos(eng::Canvas& c, eng::Vec2 centro, double radio, const std::vector<double>& fracciones, eng::Color color,
+            double alfa);
+// The fractions 1, 1 - 1/n, ... 1/n of n evenly shrinking discs.
+const std::vector<double>& fracciones_parejas(int n);
 // A text key's warning, given once for the run (a missing picture, strip or texture).
 void avisar_una_vez(const std::string& clave, const std::string& mensaje);
 

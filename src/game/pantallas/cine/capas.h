@@ -9,8 +9,10 @@
 
 namespace cine {
 
-// paralaje, mapa, contorno, respira, niebla, velo (capas_fondo.cpp)
+// paralaje, mapa, respira, niebla, velo (capas_fondo.cpp)
 std::unique_ptr<Capa> crear_capa_fondo(const std::string& tipo, const eng::Json& d, int i);
+// contorno (capa_contorno.cpp)
+std::unique_ptr<Capa> crear_capa_contorno(const std::string& tipo, const eng::Json& d, int i);
 // silueta (capas_silueta.cpp)
 std::unique_ptr<Capa> crear_capa_silueta(const std::string& tipo, const eng::Json& d, int i);
 // candil, halo, velo_suma, rayos, candil_dibujo, ojos (capas_luz.cpp)

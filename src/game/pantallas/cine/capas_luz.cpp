@@ -50,8 +50,7 @@ public:
         const double parpadeo = 1.0 + 0.06 * seno(hz, v.t) + 0.03 * std::sin(eng::TAU * 23 * v.t + 1.3);
         const double radio = r_ * v.esc * parpadeo;
         const Vec2 o = centro(v);
-        for (int k = 0; k < DISCOS; ++k)
-            c.circle(o, f(radio * (1.0 - k / static_cast<double>(DISCOS))), LUZ_CALIDA.with_alpha(f(ALFA * s / DISCOS)));
+        discos(c, o, radio, fracciones_parejas(DISCOS), LUZ_CALIDA, ALFA * s / DISCOS);
     }
     void frente(eng::Canvas& c, const Vista& v) override {
         const double s = fuerza(v);
@@ -90,10 +89,7 @@ public:
           vaiven_{num(d, "a0", 0.05), num(d, "a1", 0.1), num(d, "hz", 0.5)},
           color_(color(d, "color", {1.0f, 0.4f, 0.2f})) {}
     void suma(eng::Canvas& c, const Vista& v) override {
-        const float a = f(vaiven_.en(v.t) / 3.0);
-        const Vec2 o = ancla_.en(v);
-        for (int k = 0; k < DISCOS; ++k)
-            c.circle(o, f(r_ * v.esc * (1.0 - k / static_cast<double>(DISCOS))), color_.with_alpha(a));
+        discos(c, ancla_.en(v), r_ * v.esc, fracciones_parejas(DISCOS), color_, vaiven_.en(v.t) / 3.0);
     }
 
 private:
@@ -160,9 +156,13 @@ public:
         const double e = std::clamp((v.t - t0_) / std::max(0.01, crece_), 0.0, 1.0);
         // 9 and 23 radians a second.
         const double parpadeo = 1.0 + 0.03 * std::sin(9 * v.t) + 0.02 * std::sin(23 * v.t);
-        const Vec2 o = centro(v);
-        for (int k = 0; k < DISCOS; ++k)
-            c.circle(o, f((168 - 11 * k) * radio_ * parpadeo * e), LUZ_CALIDA.with_alpha(f(ALFA * energia_)));
+        // Discs of radius (168 - 11 k) x radio.
+        static const std::vector<double> fracciones = [] {
+            std::vector<double> v;
+            for (int k = 0; k < DISCOS; ++k) v.push_back((168.0 - 11 * k) / 168.0);
+            return v;
+        }();
+        discos(c, centro(v), 168 * radio_ * parpadeo * e, fracciones, LUZ_CALIDA, ALFA * energia_);
     }
     void frente(eng::Canvas& c, const Vista& v) override {
         if (v.t < t0_) return;

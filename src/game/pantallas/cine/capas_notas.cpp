@@ -143,7 +143,7 @@ public:
         if (v.t > t1_) return;
         const double s = std::clamp(v.t / 0.3, 0.0, 1.0);
         const Vec2 p = alma(v, v.t);
-        for (int j = 0; j < 6; ++j) c.circle(p, f(22 * (1 - j / 6.0)), Color{0.6f, 0.75f, 1.0f, f(0.28 * s / 3)});
+        discos(c, p, 22, fracciones_parejas(6), Color{0.6f, 0.75f, 1.0f}, 0.28 * s / 3);
     }
     void frente(eng::Canvas& c, const Vista& v) override {
         if (v.t <= t1_) {

@@ -61,9 +61,14 @@ void Cine::_imagen(eng::Canvas& c, const Json& p, const eng::TexturePtr& img, Re
 
 void Cine::_draw(eng::Canvas& c) {
     const cine::Vista& v = vista_;
-    c.rect({0, 0, f(v.vw), f(v.vh)}, Ui::NEGRO);
-    if (plano.fondo_cb) plano.fondo_cb(c, v.vw, v.vh);
     const double ed = entra_dur_;
+    // The black under the picture shows nowhere when an opaque picture fills the whole view.
+    const bool entrando = (entra_ == cine::Entrada::Fundido && t < ed) || _tapado();
+    const bool cubre = !entrando && !plano.fondo_cb && _sacude == Vec2{} && imagen_ && imagen_->opaque() && v.tinte.a >= 1.0f &&
+                       _cam.pos.x >= 0 && _cam.pos.y >= 0 && _cam.pos.x + _cam.size.x <= cine::ANCHO_IMAGEN &&
+                       _cam.pos.y + _cam.size.y <= cine::ALTO_IMAGEN;
+    if (!cubre) c.rect({0, 0, f(v.vw), f(v.vh)}, Ui::NEGRO);
+    if (plano.fondo_cb) plano.fondo_cb(c, v.vw, v.vh);
     if (entra_ == cine::Entrada::Fundido && t < ed) {
         if (anterior_.hay) _imagen(c, anterior_.plano.d, anterior_.imagen, anterior_.cam, anterior_.tinte, 1.0);
         _imagen(c, plano.d, imagen_, _cam, v.tinte, v.aparece);
@@ -89,9 +94,7 @@ void Cine::_dibujar_suma(eng::Canvas& c) {
     if (!_tapado()) {
         for (auto& capa : capas_) capa->suma(c, v);
         for (const cine::Ojo& o : _ojos)
-            for (int k = 0; k < DISCOS_OJO; ++k)
-                c.circle(o.p, f(std::max(1.0, o.r * (1.0 - k / static_cast<double>(DISCOS_OJO)))),
-                         o.c.with_alpha(f(OJO_ALFA * o.fuerza)));
+            cine::discos(c, o.p, o.r, cine::fracciones_parejas(DISCOS_OJO), o.c, OJO_ALFA * o.fuerza);
     }
     if (_flash > 0) c.rect({0, 0, f(v.vw), f(v.vh)}, RELAMPAGO.with_alpha(f(RELAMPAGO_ALFA * _flash)));
 }

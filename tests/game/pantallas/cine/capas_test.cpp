@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/util/files.h"
 #include "game/pantallas/cine/ayuda_cine.h"
 #include "game/ui/lienzo_prueba.h"
 #include "pantallas/cine/capa.h"
+#include "pantallas/mapa_pais.h"
 
 namespace {
 
@@ -343,6 +345,58 @@ TEST_F(CapasCine, ParalajeDoblaYDesplaza) {
     const Image img = pintar(d, vista(0.0), Pasada::Propia);
     EXPECT_GT(img.get_pixel(20, 359).r, 0.9f);  // the whole height
     EXPECT_GT(img.get_pixel(20 + 128, 0).r, 0.9f);  // tiled
+}
+
+TEST_F(CapasCine, ContornoDelPais) {
+    // The game's own outline file; the geometry is read again before and after.
+    eng::files::set_resource_root(raiz_vieja_);
+    mapa_viaje::_olvidar();
+    const Json d = {{"tipo", "contorno"}, {"pf", {0.5, 0.5}}, {"alfa", 1.0}, {"alto_f", 0.45}, {"color", {1, 1, 1}}};
+    const Luz l = luz(pintar(d, vista(1.0), Pasada::Propia));
+    ASSERT_GT(l.n, 0);
+    // Fitted to 0.45 of the view's height, centred on the anchor.
+    EXPECT_NEAR(l.y1 - l.y0, 0.45 * 360, 4);
+    EXPECT_NEAR((l.x0 + l.x1) / 2, 320, 12);
+    EXPECT_NEAR((l.y0 + l.y1) / 2, 180, 12);
+    Json con_brillo = d;
+    con_brillo["brillo"] = true;
+    EXPECT_GT(luz(pintar(con_brillo, vista(1.0), Pasada::Propia)).n, l.n);
+    Json apagado = d;
+    apagado["alfa"] = 0.002;
+    EXPECT_EQ(luz(pintar(apagado, vista(1.0), Pasada::Propia)).n, 0);
+    Json antes = d;
+    antes["t0"] = 2.0;
+    EXPECT_EQ(luz(pintar(antes, vista(1.0), Pasada::Propia)).n, 0);
+    mapa_viaje::_olvidar();
+    eng::files::set_resource_root(raiz_);
+}
+
+TEST_F(CapasCine, OjosYCandil) {
+    // Eyes at image points, their glow radius r x min(scale, 2), rising from t0.
+    const Json ojos = {{"tipo", "ojos"}, {"puntos", {{100, 50}, {110, 50}}}, {"color", {1, 0.2, 0.1}}, {"r", 6},
+                       {"hz", 1.1}, {"tam", 1}, {"t0", 0.45}, {"sube", 0.3}};
+    auto capa = cine::crear_capa(ojos, 0);
+    cine::Vista v = vista(0.4);
+    v.cam = {0, 0, 213.3333f, 120};  // scale 3
+    v.esc = 3;
+    cine::Cuadro c;
+    capa->marcar(v, c);
+    EXPECT_TRUE(c.ojos.empty());
+    v.t = 1.0;
+    capa->marcar(v, c);
+    ASSERT_EQ(c.ojos.size(), 2u);
+    EXPECT_NEAR(c.ojos[1].p.x, 320 + (110 - 106.6667) * 3, 1e-3);
+    EXPECT_DOUBLE_EQ(c.ojos[0].r, 12.0);
+    EXPECT_DOUBLE_EQ(c.ojos[0].nucleo, 1.0);
+    EXPECT_NEAR(c.ojos[0].fuerza, cine::pulso(1.0, 1.1), 1e-9);
+
+    // A lamp's glow and flame; fading to nothing with its fall.
+    const Json candil = {{"tipo", "candil"}, {"p", {320, 180}}, {"r", 40}, {"energia", 0.35},
+                         {"baja", {{"t", 1.0}, {"a", 0}, {"dur", 0.25}}}};
+    EXPECT_GT(luz(pintar(candil, vista(0.5), Pasada::Suma)).n, 500);
+    EXPECT_GT(luz(pintar(candil, vista(0.5), Pasada::Frente)).n, 0);
+    EXPECT_EQ(luz(pintar(candil, vista(1.3), Pasada::Suma)).n, 0);
+    EXPECT_EQ(luz(pintar(candil, vista(1.3), Pasada::Frente)).n, 0);
 }
 
 class SiluetaCine : public CapasCine {
