@@ -399,6 +399,45 @@ TEST_F(CapasCine, OjosYCandil) {
     EXPECT_EQ(luz(pintar(candil, vista(1.3), Pasada::Frente)).n, 0);
 }
 
+TEST_F(CapasCine, UnaPilaDeDiscosComoSusDiscos) {
+    // A large glow drawn as one picture of its stack adds what its discs add: the same light in
+    // all, and nowhere more than one disc's share apart (along the rings' edges, where a polygon
+    // and a scaled circle part by a pixel), give or take what each disc's own rounding adds.
+    const Color luz{1.0f, 0.7f, 0.34f};
+    constexpr double ALFA = 0.05;
+    for (const auto& [radio, n] : {std::pair{40.0, 8}, std::pair{100.0, 6}, std::pair{150.0, 14}}) {
+        const float redondeo = static_cast<float>(n) / 2 / 255.0f;
+        const float un_disco = static_cast<float>(std::ceil(255 * ALFA) + 1.5) / 255.0f + redondeo;
+        const auto& fr = cine::fracciones_parejas(n);
+        auto con = [&](bool pila) {
+            return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) {
+                c.set_blend(eng::BlendMode::Add);
+                if (pila) {
+                    cine::discos(c, {320, 180}, radio, fr, luz, ALFA);
+                } else {
+                    for (double f : fr) c.circle({320, 180}, static_cast<float>(radio * f), luz.with_alpha(ALFA));
+                }
+            });
+        };
+        const Image a = con(true), b = con(false);
+        double suma_a = 0, suma_b = 0;
+        int dentro = 0, fuera = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+                suma_a += p.r;
+                suma_b += q.r;
+                dentro += encendido(q);
+                fuera += std::fabs(p.r - q.r) > un_disco;
+            }
+        EXPECT_GT(dentro, 2 * radio * radio) << radio;
+        EXPECT_EQ(fuera, 0) << radio;
+        EXPECT_NEAR(suma_a, suma_b, 0.03 * suma_b) << radio;
+        EXPECT_FALSE(encendido(a.get_pixel(320 + static_cast<int>(radio) + 3, 180))) << radio;
+        EXPECT_NEAR(a.get_pixel(320, 180).r, b.get_pixel(320, 180).r, redondeo + 1 / 255.0f) << radio;
+    }
+}
+
 class SiluetaCine : public CapasCine {
 protected:
     void SetUp() override {
