@@ -250,6 +250,47 @@ public:
     void _rescatar(Nivel* niv, const Jugador* j, double dt, piloto::Deseo& desea);
     bool _vigilar_pelea(const Jugador* j, const eng::Node* obj, bool emb, bool es_jefe, double dt);
 
+    // ---- dodging (piloto_esquiva.cpp) ----
+    static constexpr double QUITE_JEFE = 92;  // px: the farthest a charge is dashed through
+    static constexpr double JALON_JEFE_MIN = 120, JALON_JEFE_MAX = 300;  // px: a charge dodged by a ring
+    static constexpr std::array<std::string_view, 3> SALTAN{"hachador", "juanmachete", "enano"};
+    static constexpr double SALTO_JEFE = 40;   // px in one tick: the boss teleported
+    static constexpr double CARGA_VEL = 245;   // px/s: a boss without charge flags charging
+    static constexpr double ALIENTO_VEL = 704 / 2.4;  // px/s of the Devil's breath front
+
+    void _medir_jefe(Nivel* niv, double dt);
+    // The boss dodge's direction (-1, 0, +1), or nothing to dodge.
+    std::optional<int> _esquivar_jefe(Nivel* niv, const Jugador* j, const eng::Node* e, piloto::Deseo& desea);
+    std::optional<int> _jefe_cae(const Jugador* j, const eng::Node* e, piloto::Deseo& desea);
+    bool _jefe_urge(const Jugador* j, const eng::Node* e) const;
+    bool _doble_salto_esquiva(const Jugador* j, piloto::Deseo& desea);
+    std::optional<eng::Vec2> _argolla_esquiva(Nivel* niv, const Jugador* j, double cx, double llega, double alto);
+    bool _china_aire(const Jugador* j, const eng::Node* e, piloto::Deseo& desea);
+    bool _esquivar(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    bool _pilares(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    bool _toro(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    bool _onda_de_suelo(const Jugador* j, piloto::Deseo& desea);
+    bool _onda_cerca(const Jugador* j, double d) const;
+    bool _aliento(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    bool _sombra_embestida(Nivel* niv, const Jugador* j, piloto::Deseo& desea);
+    // The boss while the level is in its boss state, alive and not intangible; else null.
+    const eng::Node* _jefe_actual(Nivel* niv) const;
+    // Presses the dash toward d (the physics pass keeps that direction) and counts it.
+    void _quitar_hacia(int d, piloto::Deseo& desea);
+
+    double _jefe_vx = 0.0;       // the boss's measured speed, px/s
+    double _jefe_x0 = INF;       // its box centre's x in the last tick
+    uint64_t _jefe_id = 0;
+    bool _debe_golpe = false;    // a ring dodge owes a hit before the next one
+    int _golpes_previos = 0;
+    bool _doble_pend = false;
+    int _doble_dir = 0;
+    eng::Rect2 _sombra_r;
+    double _sombra_hasta = -10.0;
+    // The slingshot's stones and the last one's time (shared with the fighting).
+    int _chinas = 0;
+    double _china_t = -10.0;
+
     // ---- the model and the level state (the room's part restarts at every room entry) ----
     piloto::Modelo _modelo;
     piloto::TerrenoMapa _terreno;

@@ -60,6 +60,8 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
     }
     // 7. Asked to die: stand idle until the first death.
     if (_morir && muertes == 0) return;
+    // 8. The boss's speed.
+    _medir_jefe(niv, dt);
     // 9. Hanging on a ring: hold the plan's direction.
     const Modo modo = _v(j, &Jugador::modo, Modo::normal);
     if (modo == Modo::jalon) {
@@ -82,12 +84,27 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
     }
     // 11. Hurt, dashing, singing: nothing to press.
     if (modo != Modo::normal) return;
-    // 16. The dodge plans in the air.
-    if (_plan_esquiva(j, desea)) return;
+    // 12-14. The Devil's breath and the shadow of his charge; a dodge's double jump.
+    if (_aliento(niv, j, desea) || _sombra_embestida(niv, j, desea) || _doble_salto_esquiva(j, desea)) return;
+    // 16. The dodge plans in the air, with a stone at the boss on the way.
+    if (_plan_esquiva(j, desea)) {
+        const eng::Node* jefe = _v(niv, &Nivel::jefe_nodo, eng::Handle<eng::Node2D>()).get();
+        if (_en_jefe && _vivo(jefe)) _china_aire(j, jefe, desea);
+        return;
+    }
     // 17. A rescue under way.
     if (!_rescate.empty()) {
         _rescatar(niv, j, dt, desea);
         return;
+    }
+    // 19. The general dodge.
+    if (_esquivar(niv, j, desea)) return;
+    // 20. A boss about to strike.
+    if (const eng::Node* jefe = _jefe_actual(niv); jefe && _jefe_urge(j, jefe)) {
+        if (const auto d = _esquivar_jefe(niv, j, jefe, desea)) {
+            _mover(niv, j, *d, desea);
+            return;
+        }
     }
     // 21. The ambush.
     const bool emb = _v(niv, &Nivel::en_emboscada, false);
