@@ -1,8 +1,8 @@
 # The codex and the travel map as one-shot pictures and as automatic runs: every tab of the codex
 # with everything open; the bosses' and relics' tabs with nothing won, whose names and pages are
-# hidden (less ink in the list and on the page); the map with everything walked and at day 4; and
-# both screens, left alone in automatic mode, back on the title, whose automatic run then starts
-# a new game.
+# hidden (less ink in the list and on the page); the map with everything walked, at day 1 (the
+# first boss still hidden in the panel) and at day 4; and both screens, left alone in automatic
+# mode, back on the title, whose automatic run then starts a new game.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -34,6 +34,12 @@ done
 
 foto mapa_todo --pantalla=mapa --todo
 foto mapa_j4 --jornada=4 --pantalla=mapa
+# On day 1 the first place is selected as with everything open, but its boss is still "???".
+foto mapa_j1 --jornada=1 --pantalla=mapa
+zona="425 170 190 60"
+abierta=$("$BRILLO" "$OUT/mapa_todo.png" $zona)
+oculta=$("$BRILLO" "$OUT/mapa_j1.png" $zona)
+[ "$abierta" -ge $((oculta + 4)) ] || fallo "mapa: el espanto del primer día no se ve oculto ($oculta frente a $abierta)"
 
 # Left alone, each screen goes back to the title, which in automatic mode starts a new game: the
 # prologue's flow line is the sign that the title was reached. The run goes on through the whole

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/input/input.h"
@@ -92,6 +93,38 @@ std::vector<eng::Rect2> MapaViaje::colocar_rotulos(const std::vector<eng::Vec2>&
         const double w = i < anchos.size() ? anchos[i] : 0;
         out.push_back(libre(lugares[i], w, DESVIOS_DIA, ocupadas, marco).value_or(caja(lugares[i], w, DESVIOS_DIA[0])));
         ocupadas.push_back(out.back());
+    }
+    return out;
+}
+
+std::vector<eng::Rect2> MapaViaje::colocar_vecinos(const std::vector<eng::Vec2>& centros,
+                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco) {
+    constexpr double DENTRO = 2, ENTRE_NOMBRES = 8;
+    const double x0 = marco.left() + DENTRO, y0 = marco.top() + DENTRO;
+    const double x1 = std::max(x0, marco.right() - DENTRO), y1 = std::max(y0, marco.bottom() - DENTRO - alto);
+    std::vector<eng::Rect2> out;
+    const auto choca = [&](const eng::Rect2& b) {
+        return std::any_of(out.begin(), out.end(), [&](const eng::Rect2& o) { return o.intersects(b); });
+    };
+    for (size_t i = 0; i < centros.size(); ++i) {
+        const double w = i < anchos.size() ? anchos[i] : 0;
+        const auto caja = [&](double x, double y) {
+            return eng::Rect2{static_cast<float>(std::round(std::clamp(x, x0, std::max(x0, x1 - w)))),
+                              static_cast<float>(std::round(std::clamp(y, y0, y1))), static_cast<float>(w),
+                              static_cast<float>(alto)};
+        };
+        eng::Rect2 b = caja(centros[i].x - w / 2, centros[i].y - alto);
+        for (size_t intento = 0; intento < out.size() && choca(b); ++intento) {
+            double derecha = -1, bajo = -1;
+            for (const eng::Rect2& o : out)
+                if (o.intersects(b)) {
+                    derecha = std::max(derecha, static_cast<double>(o.right()));
+                    bajo = std::max(bajo, static_cast<double>(o.bottom()));
+                }
+            const eng::Rect2 al_lado = caja(derecha + ENTRE_NOMBRES, b.top());
+            b = al_lado.left() >= derecha + ENTRE_NOMBRES && !choca(al_lado) ? al_lado : caja(b.left(), bajo + 1);
+        }
+        out.push_back(b);
     }
     return out;
 }

@@ -50,6 +50,11 @@ public:
     // never covers a day label.
     static std::optional<eng::Rect2> colocar_estado(eng::Vec2 centro, double ancho,
                                                     const std::vector<eng::Rect2>& ocupadas, eng::Rect2 marco);
+    // The neighbours' names (each w x alto), each just above its point, held 2 px inside `marco`;
+    // one that would cover a name already placed goes just right of it when that spot is inside
+    // and clear, else below the names it covers, until it is clear (or has tried once per name).
+    static std::vector<eng::Rect2> colocar_vecinos(const std::vector<eng::Vec2>& centros,
+                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco);
     // The boxes labels must keep clear of: every place's square.
     static std::vector<eng::Rect2> cuadros_de(const std::vector<eng::Vec2>& lugares);
     // The index of the place a press at p selects: the nearest within RADIO_TOQUE, the later
@@ -67,6 +72,7 @@ public:
     int _sel = 0;
     std::vector<eng::Vec2> _lugares;        // as last drawn, after spreading
     std::vector<eng::Rect2> _rotulos;       // the day labels' boxes, as last drawn
+    std::vector<eng::Rect2> _rotulos_vecinos;
     std::optional<eng::Rect2> _rotulo_estado;
     eng::Rect2 _rect_mapa;                  // the map's rectangle, 6 px inside its well
     eng::Rect2 _rect_panel;

@@ -104,28 +104,17 @@ void MapaViaje::_dib_mapa(eng::Canvas& c, eng::Rect2 r) {
     const mapa_viaje::Encaje enc = mapa_viaje::encajar(r, mapa_viaje::caja_con_margen(MARGEN_MAPA));
     const mapa_viaje::Geo& geo = mapa_viaje::geo();
 
-    // The neighbours' names, under the land: just above their centres, held 2 px inside the map,
-    // and moved down past any name already written that they would cover.
-    std::vector<eng::Rect2> vecinos;
+    // The neighbours' names, under the land: just above their centres, held inside the map and
+    // clear of each other.
+    std::vector<eng::Vec2> centros;
+    std::vector<double> anchos_vecinos;
     for (const mapa_viaje::Vecino& v : geo.vecinos) {
-        const eng::Vec2 p = mapa_viaje::a_pantalla(enc, v.c);
-        const double w = Ui::ancho(v.nombre), h = Ui::paso();
-        const double x = std::clamp(p.x - w / 2, r.left() + 2.0, std::max(r.left() + 2.0, r.right() - 2.0 - w));
-        auto caja = [&](double y) {
-            y = std::clamp(y, r.top() + 2.0, std::max(r.top() + 2.0, r.bottom() - 2.0 - h));
-            return eng::Rect2{redondo(x), redondo(y), f(w), f(h)};
-        };
-        eng::Rect2 b = caja(p.y - h);
-        for (size_t intento = 0; intento < vecinos.size(); ++intento) {
-            double bajo = -1;
-            for (const eng::Rect2& o : vecinos)
-                if (o.intersects(b)) bajo = std::max(bajo, static_cast<double>(o.bottom()));
-            if (bajo < 0) break;
-            b = caja(bajo + 1);
-        }
-        vecinos.push_back(b);
-        Ui::texto(c, b.pos, v.nombre, Ui::TINTA_APAGADA);
+        centros.push_back(mapa_viaje::a_pantalla(enc, v.c));
+        anchos_vecinos.push_back(Ui::ancho(v.nombre));
     }
+    _rotulos_vecinos = colocar_vecinos(centros, anchos_vecinos, Ui::paso(), r);
+    for (size_t i = 0; i < geo.vecinos.size(); ++i)
+        Ui::texto(c, _rotulos_vecinos[i].pos, geo.vecinos[i].nombre, Ui::TINTA_APAGADA);
     mapa_viaje::dibujar_pais(c, enc);
 
     const PuntoRuta* sel = _sel >= 0 && _sel < static_cast<int>(_puntos.size()) ? &_puntos[static_cast<size_t>(_sel)]

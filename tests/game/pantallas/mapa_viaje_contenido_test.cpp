@@ -1,6 +1,7 @@
 // The travel map over the game's own route and outline: for every place selected, at every
 // progress, with and without a phone's side margins, no day label covers another label or a
-// place's mark or leaves the map, and the state's name, when shown, covers none of them either.
+// place's mark or leaves the map, and the state's name, when shown, covers none of them either;
+// the neighbours' names stay inside the map and clear of each other.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -66,6 +67,13 @@ TEST_F(MapaDelJuego, LabelsNeverOverlapNorLeaveTheMap) {
                 if (m->_rotulo_estado) {
                     rotulos.push_back(*m->_rotulo_estado);
                     ++estados;
+                }
+                const std::vector<Rect2>& vecinos = m->_rotulos_vecinos;
+                ASSERT_FALSE(vecinos.empty());
+                for (size_t i = 0; i < vecinos.size(); ++i) {
+                    EXPECT_TRUE(dentro(vecinos[i], m->_rect_mapa)) << "neighbour " << i << " leaves the map";
+                    for (size_t j = i + 1; j < vecinos.size(); ++j)
+                        EXPECT_FALSE(vecinos[i].intersects(vecinos[j])) << "neighbours " << i << " and " << j;
                 }
                 for (size_t i = 0; i < rotulos.size(); ++i) {
                     EXPECT_TRUE(dentro(rotulos[i], m->_rect_mapa)) << "label " << i << " leaves the map";

@@ -1,6 +1,6 @@
 // The travel map's rules without a screen: the route sorted by day, the legend names by day,
 // close places spread apart, the day labels placed around a cluster of close places, the state
-// name's place, and which place a press selects.
+// name's place, the neighbours' names, and which place a press selects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +88,37 @@ TEST(MapaViajeReglas, LabelsAtTheFrameEdgeAndWithNoRoomLeft) {
     // In a frame too small for any offset the first one is taken all the same.
     const auto ahogada = MapaViaje::colocar_rotulos({{5, 5}}, {10}, {0, 0, 10, 10});
     EXPECT_EQ(ahogada[0], (Rect2{13, -8, 10, 12}));
+}
+
+TEST(MapaViajeReglas, NeighbourNamesStayInsideAndClearOfEachOther) {
+    const Rect2 marco{0, 0, 200, 100};
+    struct Caso {
+        const char* que;
+        std::vector<Vec2> centros;
+        std::vector<double> anchos;
+        std::vector<Rect2> esperadas;
+    };
+    const std::vector<Caso> casos{
+        {"free: centred just above the point", {{100, 50}}, {40}, {{80, 38, 40, 12}}},
+        {"out at the top left: held 2 px inside", {{-30, -30}}, {40}, {{2, 2, 40, 12}}},
+        // Two islands side by side at the top edge: the second goes right of the first, and a
+        // third over both right of the second, all in one row.
+        {"a row at the top", {{30, 0}, {40, 0}, {60, 0}}, {40, 40, 30}, {{10, 2, 40, 12}, {58, 2, 40, 12}, {106, 2, 30, 12}}},
+        // At the right edge there is no room beside: below instead.
+        {"no room beside", {{180, 40}, {185, 40}}, {40, 40}, {{158, 28, 40, 12}, {158, 41, 40, 12}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const auto cajas = MapaViaje::colocar_vecinos(c.centros, c.anchos, 12, marco);
+        EXPECT_EQ(cajas, c.esperadas);
+    }
+    // Many names on one spot never overlap and never leave the frame while room is left.
+    const std::vector<Vec2> pila(8, Vec2{100, 40});
+    const auto cajas = MapaViaje::colocar_vecinos(pila, std::vector<double>(8, 30), 12, marco);
+    for (size_t i = 0; i < cajas.size(); ++i) {
+        EXPECT_TRUE(cajas[i].left() >= 2 && cajas[i].right() <= 198 && cajas[i].top() >= 2 && cajas[i].bottom() <= 98) << i;
+        for (size_t j = i + 1; j < cajas.size(); ++j) EXPECT_FALSE(cajas[i].intersects(cajas[j])) << i << " and " << j;
+    }
 }
 
 TEST(MapaViajeReglas, StateNameKeepsClearOfWhatIsTaken) {

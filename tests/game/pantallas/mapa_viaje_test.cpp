@@ -4,9 +4,11 @@
 // a route-less file, and the title menu's way in and out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/canvas_drawer.h"
@@ -131,6 +133,50 @@ TEST_F(PantallaMapa, TheSelectionStartsOnThePlaceToReach) {
     std::vector<std::string> orden;
     for (const auto& p : mapa()->_puntos) orden.push_back(p.lugar);
     EXPECT_EQ(orden, (std::vector<std::string>{"Primero", "Segundo", "Tercero", "Cuarto"}));
+}
+
+// A leg is lit once the place it leads into is walked, not the place it leaves. The legs into
+// days 2 and 4 are read off the drawn frame (the short one into day 3 lies under day 3's
+// leader line).
+TEST_F(PantallaMapa, TheLegIntoADayIsLitOnceThatDayIsWalked) {
+    if (!ui_prueba::renderer_listo()) GTEST_SKIP() << "no offscreen renderer";
+    struct Caso {
+        int superadas;
+        bool todo;
+        bool hacia_2, hacia_4;
+    };
+    const auto cerca = [](eng::Color a, eng::Color b) {
+        return std::abs(a.r - b.r) < 0.1f && std::abs(a.g - b.g) < 0.1f && std::abs(a.b - b.b) < 0.1f;
+    };
+    for (const Caso& c : {Caso{0, false, false, false}, Caso{1, false, false, false}, Caso{2, false, true, false},
+                          Caso{3, false, true, false}, Caso{4, false, true, true}, Caso{0, true, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.superadas << " won" << (c.todo ? ", everything open" : ""));
+        G.superadas = c.superadas;
+        MapaViaje* m = abrir(RUTA, c.todo ? std::vector<std::string>{"--todo"} : std::vector<std::string>{});
+        ASSERT_TRUE(m);
+        eng::CanvasDrawer d;
+        const eng::Image img =
+            ui_prueba::dibujar(640, 360, [&](eng::Canvas& cv) { d.draw(*arbol_, cv, {640, 360}, nullptr); });
+        ASSERT_EQ(m->_lugares.size(), 4u);
+        // Lit and dim pixels along a leg, clear of the marks at both ends.
+        const auto tramo = [&](size_t hacia) {
+            const eng::Vec2 a = m->_lugares[hacia - 1], b = m->_lugares[hacia];
+            const double largo = (b - a).length();
+            int lit = 0, apagado = 0;
+            for (double s = 12; s < largo - 12; s += 0.5) {
+                const eng::Vec2 p = a + (b - a) * static_cast<float>(s / largo);
+                const eng::Color px = img.get_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+                lit += cerca(px, mapa_viaje::CAMINO);
+                apagado += cerca(px, mapa_viaje::APAGADO);
+            }
+            return std::pair{lit, apagado};
+        };
+        for (const auto& [hacia, esperado] : {std::pair{size_t{1}, c.hacia_2}, std::pair{size_t{3}, c.hacia_4}}) {
+            const auto [lit, apagado] = tramo(hacia);
+            EXPECT_EQ(lit > 0, esperado) << "leg into day " << hacia + 1 << ": " << lit << " lit pixels";
+            EXPECT_EQ(apagado > 0, !esperado) << "leg into day " << hacia + 1 << ": " << apagado << " dim pixels";
+        }
+    }
 }
 
 TEST_F(PantallaMapa, CursorWrapsAroundTheRoute) {
