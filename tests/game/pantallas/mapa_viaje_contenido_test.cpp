@@ -1,7 +1,7 @@
 // The travel map over the game's own route and outline: for every place selected, at every
 // progress, with and without a phone's side margins, no day label covers another label or a
 // place's mark or leaves the map, and the state's name, when shown, covers none of them either;
-// the neighbours' names stay inside the map and clear of each other.
+// the neighbours' names stay inside the map, clear of each other and of every label.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,6 +74,8 @@ TEST_F(MapaDelJuego, LabelsNeverOverlapNorLeaveTheMap) {
                     EXPECT_TRUE(dentro(vecinos[i], m->_rect_mapa)) << "neighbour " << i << " leaves the map";
                     for (size_t j = i + 1; j < vecinos.size(); ++j)
                         EXPECT_FALSE(vecinos[i].intersects(vecinos[j])) << "neighbours " << i << " and " << j;
+                    for (size_t j = 0; j < rotulos.size(); ++j)
+                        EXPECT_FALSE(vecinos[i].intersects(rotulos[j])) << "neighbour " << i << " under label " << j;
                 }
                 for (size_t i = 0; i < rotulos.size(); ++i) {
                     EXPECT_TRUE(dentro(rotulos[i], m->_rect_mapa)) << "label " << i << " leaves the map";
