@@ -1,10 +1,10 @@
 // The start-up the level benchmarks share: a headless App that draws every frame (as a window
-// shows them), the game's services started over the
-// real resources, then a temporary resource tree that holds only the level file of the room under
-// test (and, when the room needs them, a link to the game's own pictures), the effects service on
-// the tree's root and the level of that day. Each bench writes its own room and measures its own
-// scene; everything here is undone when the Banco goes, in the order the game needs (the level
-// first, the registry of components as it was, then the services).
+// shows them), the game's services started over the real resources, then a temporary resource
+// tree that holds only the level file of the room under test (and, when the room needs them, a
+// link to the game's own pictures), the effects service on the tree's root and the level of that
+// day. Each bench writes its own room and measures its own scene; everything here is undone when
+// the Banco goes, in the order the game needs (the level first, the registry of components as it
+// was, then the services).
 //
 // Header only: every .cpp in bench/ is a benchmark program of its own.
 #pragma once

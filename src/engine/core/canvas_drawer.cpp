@@ -13,6 +13,10 @@ namespace eng {
 
 namespace {
 constexpr int MAX_PARALLAX_COPIES = 64;
+// Nodes with at least this many children keep the list of those that can draw; lists not read
+// for this many draws are let go.
+constexpr size_t KEPT_MIN_CHILDREN = 32;
+constexpr uint64_t KEPT_IDLE_DRAWS = 600;
 // Subtrees with a known extent are skipped this far (in target pixels) outside the view, so
 // whatever they paint on first sight is ready a little before it shows.
 constexpr float CULL_MARGIN = 96.0f;
@@ -24,7 +28,44 @@ Rect2 bounds_of(const Transform2D& xf, Rect2 r) {
     float rr = std::max({a.x, b.x, c.x, d.x}), bb = std::max({a.y, b.y, c.y, d.y});
     return {l, t, rr - l, bb - t};
 }
+
+// Whether anything in n's subtree can reach the drawer: an item that draws, a light, an ambient
+// tint, a canvas layer or a parallax layer.
+bool has_content(const Node* n) {
+    switch (n->draw_kind()) {
+        case DrawKind::Plain: break;
+        case DrawKind::Item:
+            if (n->has_draw_hook()) return true;
+            break;
+        default: return true;
+    }
+    for (const auto& c : n->children())
+        if (has_content(c.get())) return true;
+    return false;
+}
 }  // namespace
+
+const std::vector<Node*>& CanvasDrawer::kept_children(Node* n) {
+    Kept& k = kept_[n->id()];
+    if (k.used == 0 || k.stamp != n->subtree_stamp()) {
+        k.children.clear();
+        for (const auto& c : n->children())
+            if (has_content(c.get())) k.children.push_back(c.get());
+        k.stamp = n->subtree_stamp();
+    }
+    k.used = draws_;
+    return k.children;
+}
+
+template <class F>
+void CanvasDrawer::each_child(Node* n, F&& f) {
+    const auto& all = n->children();
+    if (all.size() < KEPT_MIN_CHILDREN) {
+        for (const auto& c : all) f(c.get());
+        return;
+    }
+    for (Node* c : kept_children(n)) f(c);
+}
 
 void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const LightPass& light_pass) {
     // The canvases and their item lists are kept from frame to frame (cleared, not freed).
@@ -37,6 +78,9 @@ void CanvasDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 view_size, const L
     seq_ = 0;
     items_drawn_ = 0;
     items_culled_ = 0;
+    ++draws_;
+    if (draws_ % KEPT_IDLE_DRAWS == 0)
+        std::erase_if(kept_, [&](const auto& e) { return e.second.used + KEPT_IDLE_DRAWS < draws_; });
 
     Camera2D* cam = Camera2D::current();
     world_xf_ = cam ? cam->view_transform(view_size) : Transform2D{};
@@ -114,7 +158,7 @@ void CanvasDrawer::walk(Node* n, Ctx ctx) {
             if (!layer->visible) return;
             const int i = new_canvas(layer->layer);
             Ctx c{i, layer->transform(), Transform2D{}, WHITE, 0, false, {}, false};
-            for (const auto& ch : n->children()) walk(ch.get(), c);
+            each_child(n, [&](Node* ch) { walk(ch, c); });
             return;
         }
         case DrawKind::Modulate: {
@@ -129,7 +173,7 @@ void CanvasDrawer::walk(Node* n, Ctx ctx) {
             // A plain node breaks the transform chain but passes its children on.
             Ctx c = ctx;
             c.parent_xf = Transform2D{};
-            for (const auto& ch : n->children()) walk(ch.get(), c);
+            each_child(n, [&](Node* ch) { walk(ch, c); });
             return;
         }
         default: break;
@@ -203,11 +247,14 @@ void CanvasDrawer::walk_copy(Node2D* n2, const Ctx& ctx, const Transform2D& glob
                static_cast<const Node2D*>(ch)->show_behind_parent;
     };
     // Children drawn behind their parent come first in the order, then the parent.
-    for (const auto& ch : n2->children())
-        if (behind(ch.get())) walk(ch.get(), c);
-    emit(n2, c, global, mod, z);
-    for (const auto& ch : n2->children())
-        if (!behind(ch.get())) walk(ch.get(), c);
+    each_child(n2, [&](Node* ch) {
+        if (behind(ch)) walk(ch, c);
+    });
+    // A node whose class draws nothing has no item.
+    if (n2->has_draw_hook()) emit(n2, c, global, mod, z);
+    each_child(n2, [&](Node* ch) {
+        if (!behind(ch)) walk(ch, c);
+    });
 }
 
 }  // namespace eng

@@ -1,9 +1,15 @@
 // Draws a scene tree: gathers the visible items of every canvas, orders them, and issues their
 // drawing with the right transform, colour, blend and clip. The world canvas (items outside any
 // CanvasLayer) goes through the current camera and the light pass.
+//
+// A frame costs what it shows: subtrees with a known extent (Node2D::cull_rect) are skipped while
+// out of view, nodes whose class draws nothing make no item, and a node with many children keeps
+// the list of those that can draw anything at all (a room's thousand blocks with no picture of
+// their own are not visited), made again only when its subtree changes shape.
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -57,10 +63,23 @@ private:
         bool world;
     };
     void walk(Node* n, Ctx ctx);
+    // The children of n worth visiting: all of them, or for a node with many, those whose
+    // subtree holds something to draw.
+    template <class F>
+    void each_child(Node* n, F&& f);
+    const std::vector<Node*>& kept_children(Node* n);
     // One placement of a 2D node (a parallax layer has several): its item and its children.
     void walk_copy(Node2D* n2, const Ctx& ctx, const Transform2D& global, Color mod, int z);
     void emit(Node2D* n, const Ctx& ctx, const Transform2D& global, Color mod, int z);
     int new_canvas(int layer);
+
+    struct Kept {
+        uint64_t stamp = 0;  // the node's subtree stamp when the list was made
+        uint64_t used = 0;   // the last draw that read it
+        std::vector<Node*> children;
+    };
+    std::unordered_map<uint64_t, Kept> kept_;  // by node id
+    uint64_t draws_ = 0;
 
     std::vector<Canvas_> canvases_;  // the first used_ are this frame's
     int used_ = 0;

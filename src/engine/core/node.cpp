@@ -16,6 +16,7 @@ std::unordered_map<uint64_t, Node*>& registry() {
     return r;
 }
 uint64_t g_next_id = 1;
+uint64_t g_next_stamp = 1;
 }  // namespace
 
 Node* node_by_id(uint64_t id, bool include_queued) {
@@ -54,6 +55,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    touch_subtree();
     if (tree_) {
         tree_->mark_order_dirty();
         raw->propagate_enter(tree_);
@@ -72,6 +74,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     std::unique_ptr<Node> out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
+    touch_subtree();
     return out;
 }
 
@@ -85,7 +88,13 @@ void Node::move_child(Node* child, int index) {
     if (index < 0) index = n + 1 + index;
     index = std::clamp(index, 0, n);
     children_.insert(children_.begin() + index, std::move(keep));
+    touch_subtree();
     if (tree_) tree_->mark_order_dirty();
+}
+
+void Node::touch_subtree() {
+    const uint64_t stamp = g_next_stamp++;
+    for (Node* a = this; a; a = a->parent_) a->subtree_stamp_ = stamp;
 }
 
 int Node::get_index() const {
@@ -187,6 +196,49 @@ bool Node::can_process() const {
     }
 }
 
+void Node::set_process(bool on) {
+    if (on == process_on_) return;
+    process_on_ = on;
+    if (tree_) tree_->steps_dirty_ = true;
+}
+
+void Node::set_physics_process(bool on) {
+    if (on == physics_on_) return;
+    physics_on_ = on;
+    if (tree_) tree_->steps_dirty_ = true;
+}
+
+namespace {
+// g++ reads the final overrider of a virtual function out of a bound member pointer: comparing
+// it with the root's (a plain Node) tells whether a class left the hook as the empty default.
+// Other compilers: every node is called, as if each had hooks of its own.
+template <class F>
+bool overrides(Node* n, Node* plain, F hook) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(Node*);
+    return reinterpret_cast<Fn>(n->*hook) != reinterpret_cast<Fn>(plain->*hook);
+#pragma GCC diagnostic pop
+#else
+    (void)n;
+    (void)plain;
+    (void)hook;
+    return true;
+#endif
+}
+}  // namespace
+
+bool Node::has_physics_hook() const {
+    return !tree_ || overrides(const_cast<Node*>(this), tree_->root(), &Node::_physics_process);
+}
+
+bool Node::has_process_hook() const {
+    return !tree_ || overrides(const_cast<Node*>(this), tree_->root(), &Node::_process);
+}
+
+bool Node::has_draw_hook() const { return !tree_ || overrides(const_cast<Node*>(this), tree_->root(), &Node::_draw); }
+
 void Node::set_process_priority(int p) {
     process_priority_ = p;
     if (tree_) tree_->mark_order_dirty();
@@ -199,6 +251,7 @@ void Node::set_physics_priority(int p) {
 
 void Node::start(Task t) {
     if (!t.valid()) return;
+    if (tree_) tree_->list_tasks(this);
     tasks_.push_back(std::move(t));
     Task& ref = tasks_.back();
     ref.start();
@@ -224,6 +277,7 @@ Tween* Node::create_tween() {
 void Node::propagate_enter(SceneTree* t) {
     tree_ = t;
     for (const auto& g : groups_) t->group_enter(this, g);
+    if (!tasks_.empty()) t->list_tasks(this);
     if (queued_) t->queue_delete(this);
     _enter_tree();
     // Children may be added or removed by _enter_tree; walk by index. A child added there has

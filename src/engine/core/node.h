@@ -31,6 +31,7 @@
 
 namespace eng {
 
+class Canvas;
 class SceneTree;
 class Tween;
 struct InputEvent;
@@ -118,6 +119,10 @@ public:
         return dynamic_cast<T*>(find_child(name));
     }
     bool is_ancestor_of(const Node* n) const;
+    // Changes with every child added, removed or moved anywhere in this subtree (never the
+    // same value for two different changes), so that a cache built from a subtree's shape can
+    // tell whether it still holds.
+    uint64_t subtree_stamp() const { return subtree_stamp_; }
 
     // ---- lifetime ----
     void queue_free();
@@ -149,8 +154,8 @@ public:
     void set_process_mode(ProcessMode m) { mode_ = m; }
     // Whether this node would run now, given the tree's pause state and the inherited mode.
     bool can_process() const;
-    void set_process(bool on) { process_on_ = on; }
-    void set_physics_process(bool on) { physics_on_ = on; }
+    void set_process(bool on);
+    void set_physics_process(bool on);
     bool is_processing() const { return process_on_; }
     bool is_physics_processing() const { return physics_on_; }
     int process_priority() const { return process_priority_; }
@@ -169,6 +174,11 @@ public:
     // Emitted right before _exit_tree (after the children left).
     Signal<> tree_exiting;
 
+    // Drawing, in local coordinates: only 2D nodes are drawn (see Node2D); declared here so that
+    // the drawer can tell a class that draws from one that leaves this empty.
+    virtual void _draw(Canvas& /*c*/) {}
+    bool has_draw_hook() const;
+
 protected:
     virtual void _enter_tree() {}
     virtual void _ready() {}
@@ -184,6 +194,11 @@ private:
     void propagate_ready();
     void propagate_exit();
     void sweep_tasks();
+    void touch_subtree();
+    // Whether this node's class has a physics step or a frame update of its own (when the
+    // compiler can tell; else every node counts as having both).
+    bool has_physics_hook() const;
+    bool has_process_hook() const;
 
     uint64_t id_;
     std::string name_;
@@ -194,12 +209,14 @@ private:
     Json meta_;
     std::list<Task> tasks_;
     ProcessMode mode_ = ProcessMode::Inherit;
+    uint64_t subtree_stamp_ = 0;
     int process_priority_ = 0;
     int physics_priority_ = 0;
     bool process_on_ = true;
     bool physics_on_ = true;
     bool queued_ = false;
     bool ready_done_ = false;
+    SceneTree* tasks_tree_ = nullptr;  // the tree whose list of nodes with coroutines has it
 };
 
 }  // namespace eng

@@ -56,8 +56,7 @@ public:
     // Nothing to do: every visible item is drawn every frame. Kept so callers read naturally.
     void queue_redraw() {}
 
-    // Override to draw, in local coordinates.
-    virtual void _draw(Canvas& /*c*/) {}
+    // Override _draw (declared by Node) to draw, in local coordinates.
 
     // A local rectangle that holds everything this node and its whole subtree draw (lights
     // included), when the node knows one. The drawer skips the subtree while that rectangle

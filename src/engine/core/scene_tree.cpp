@@ -61,13 +61,13 @@ void SceneTree::physics_step() {
     ++steps_;
     in_step_ = true;
     const double delta = time_scale_ / PHYSICS_HZ;
-    std::vector<std::pair<int, uint64_t>> run;
-    for (Node* n : tree_nodes())
-        if (n->physics_on_ && !n->is_queued_for_deletion() && n->can_process()) run.emplace_back(n->physics_priority_, n->id());
-    std::stable_sort(run.begin(), run.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [prio, id] : run) {
+    // A snapshot: nodes that come in during the step wait for the next one.
+    std::vector<uint64_t> run = std::move(run_);
+    runnable(physics_list(), run);
+    for (uint64_t id : run) {
         if (Node* n = node_by_id(id); n && n->can_process()) n->_physics_process(delta);
     }
+    run_ = std::move(run);
     run_timers_and_tweens(delta, 1.0 / PHYSICS_HZ, true);
     physics_frame_signal.emit();
     in_step_ = false;
@@ -80,13 +80,12 @@ void SceneTree::process_frame(double real_delta) {
     real_time_error_ = (sum - real_time_) - y;
     real_time_ = sum;
     const double delta = real_delta * time_scale_;
-    std::vector<std::pair<int, uint64_t>> run;
-    for (Node* n : tree_nodes())
-        if (n->process_on_ && !n->is_queued_for_deletion() && n->can_process()) run.emplace_back(n->process_priority_, n->id());
-    std::stable_sort(run.begin(), run.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [prio, id] : run) {
+    std::vector<uint64_t> run = std::move(run_);
+    runnable(process_list(), run);
+    for (uint64_t id : run) {
         if (Node* n = node_by_id(id); n && n->can_process()) n->_process(delta);
     }
+    run_ = std::move(run);
     run_timers_and_tweens(delta, real_delta, false);
     process_frame_signal.emit();
 }
@@ -94,13 +93,18 @@ void SceneTree::process_frame(double real_delta) {
 void SceneTree::end_frame() {
     flush_deferred();
     flush_frees();
-    // Finished coroutines may free things as they go: the nodes are gathered first, then each
-    // is looked up again before its sweep.
-    std::vector<uint64_t> with_tasks;
-    for (Node* n : tree_nodes())
-        if (!n->tasks_.empty()) with_tasks.push_back(n->id());
-    for (uint64_t id : with_tasks)
-        if (Node* n = node_by_id(id, true)) n->sweep_tasks();
+    // Finished coroutines may free things as they go: the list is taken first, then each node
+    // is looked up again before its sweep. A node that left the tree or has no coroutine left
+    // drops out of the list (it comes back when it starts one, or enters with some).
+    std::vector<uint64_t> listed;
+    listed.swap(tasked_);
+    for (uint64_t id : listed) {
+        Node* n = node_by_id(id, true);
+        if (!n) continue;
+        if (n->tree_ == this) n->sweep_tasks();
+        if (n->tree_ == this && !n->tasks_.empty()) tasked_.push_back(id);
+        else if (n->tasks_tree_ == this) n->tasks_tree_ = nullptr;
+    }
     in_frame_ = false;
 }
 
@@ -177,6 +181,41 @@ void SceneTree::flush_frees() {
 }
 
 // ---------------------------------------------------------------- order
+
+void SceneTree::list_tasks(Node* n) {
+    if (n->tasks_tree_ == this) return;
+    n->tasks_tree_ = this;
+    tasked_.push_back(n->id());
+}
+
+void SceneTree::rebuild_steps() {
+    physics_list_.clear();
+    process_list_.clear();
+    for (Node* n : tree_nodes()) {
+        if (n->physics_on_ && n->has_physics_hook()) physics_list_.push_back({n->physics_priority_, n, n->id()});
+        if (n->process_on_ && n->has_process_hook()) process_list_.push_back({n->process_priority_, n, n->id()});
+    }
+    auto by_priority = [](const StepEntry& a, const StepEntry& b) { return a.priority < b.priority; };
+    std::stable_sort(physics_list_.begin(), physics_list_.end(), by_priority);
+    std::stable_sort(process_list_.begin(), process_list_.end(), by_priority);
+    steps_dirty_ = false;
+}
+
+const std::vector<SceneTree::StepEntry>& SceneTree::physics_list() {
+    if (steps_dirty_ || order_dirty_) rebuild_steps();
+    return physics_list_;
+}
+
+const std::vector<SceneTree::StepEntry>& SceneTree::process_list() {
+    if (steps_dirty_ || order_dirty_) rebuild_steps();
+    return process_list_;
+}
+
+void SceneTree::runnable(const std::vector<StepEntry>& list, std::vector<uint64_t>& out) const {
+    out.clear();
+    for (const StepEntry& e : list)
+        if (!e.node->is_queued_for_deletion() && e.node->can_process()) out.push_back(e.id);
+}
 
 const std::vector<uint64_t>& SceneTree::tree_order() {
     if (order_dirty_) {

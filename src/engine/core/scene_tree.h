@@ -104,7 +104,21 @@ public:
     // change to the tree (a node entering, leaving or dying inside it) makes it dirty, and it
     // is rebuilt before it is handed out again.
     const std::vector<Node*>& tree_nodes();
-    void mark_order_dirty() { order_dirty_ = true; }
+    void mark_order_dirty() {
+        order_dirty_ = true;
+        steps_dirty_ = true;
+    }
+
+    // The nodes a physics step and a frame update call, in their order (priority, then tree
+    // order): those with the step or update switched on whose class has one of its own. Kept
+    // from step to step and made again only after the tree, a priority or a switch changed.
+    struct StepEntry {
+        int priority;
+        Node* node;
+        uint64_t id;
+    };
+    const std::vector<StepEntry>& physics_list();
+    const std::vector<StepEntry>& process_list();
 
     // Quit request (read by the application loop).
     void quit(int code) { quit_requested_ = true; exit_code_ = code; }
@@ -116,6 +130,10 @@ private:
     void group_enter(Node* n, const std::string& g);
     void group_exit(Node* n, const std::string& g);
     void queue_delete(Node* n);
+    void list_tasks(Node* n);
+    void rebuild_steps();
+    // The ids of a list's entries that may run now (not queued for freeing, processing).
+    void runnable(const std::vector<StepEntry>& list, std::vector<uint64_t>& out) const;
     void run_timers_and_tweens(double scaled, double real, bool physics);
     void flush_deferred();
     void flush_frees();
@@ -130,6 +148,11 @@ private:
     std::vector<uint64_t> order_;
     std::vector<Node*> order_nodes_;
     bool order_dirty_ = true;
+    std::vector<StepEntry> physics_list_, process_list_;
+    bool steps_dirty_ = true;
+    std::vector<uint64_t> run_;  // the snapshot a step or an update walks
+    // Nodes of this tree that started coroutines (swept at the end of each frame).
+    std::vector<uint64_t> tasked_;
     double time_scale_ = 1.0;
     bool paused_ = false;
     bool one_step_ = false;
