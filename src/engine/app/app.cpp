@@ -20,8 +20,8 @@ App* g_app = nullptr;
 
 constexpr int DEFAULT_FPS = 60;
 constexpr int MAX_FPS = 1000;
-constexpr double MAX_REAL_DELTA = 0.25;      // a longer stall is not caught up
-constexpr double MIN_REAL_FRAME = 1.0 / 240;  // without vsync, do not spin faster than this
+constexpr double MAX_REAL_DELTA = 0.25;  // a longer stall is not caught up
+constexpr int DEFAULT_REFRESH_HZ = 60;   // when the display does not tell its rate
 
 bool parse_fps(const std::string& s, int* out) {
     if (s.empty() || s.size() > 4) return false;
@@ -57,6 +57,10 @@ AppArgs parse_app_args(const std::vector<std::string>& argv) {
         }
     }
     return a;
+}
+
+uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period) {
+    return due != 0 && now < due + period ? due + period : now + period;
 }
 
 App* App::get() { return g_app; }
@@ -133,19 +137,30 @@ bool App::init(const AppConfig& cfg) {
     // One step per frame on the virtual clock at the physics rate; other rates use the
     // accumulator on virtual time, which is just as deterministic.
     tree_->set_one_step_per_frame(virtual_clock() && frame_seconds() == 1.0 / SceneTree::PHYSICS_HZ);
+    read_refresh_rate();
     last_counter_ = SDL_GetPerformanceCounter();
     return true;
 }
 
+void App::read_refresh_rate() {
+    SDL_DisplayMode m;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    refresh_hz_ = display >= 0 && SDL_GetCurrentDisplayMode(display, &m) == 0 && m.refresh_rate > 0 ? m.refresh_rate
+                                                                                                   : DEFAULT_REFRESH_HZ;
+}
+
 double App::real_delta() {
     if (virtual_clock()) return frame_seconds();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (dt < MIN_REAL_FRAME) {
-        SDL_Delay(static_cast<Uint32>((MIN_REAL_FRAME - dt) * 1000.0));
+    // Frames keep to the display's rate, vsync or not: one that comes early sleeps out the
+    // rest of its period (whole milliseconds, so it wakes a little early rather than late).
+    if (pace_next_ > now) {
+        SDL_Delay(static_cast<Uint32>(static_cast<double>(pace_next_ - now) / freq * 1000.0));
         now = SDL_GetPerformanceCounter();
-        dt = static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
+    pace_next_ = next_frame_due(pace_next_, now, static_cast<uint64_t>(freq / refresh_hz_));
+    const double dt = static_cast<double>(now - last_counter_) / freq;
     last_counter_ = now;
     return std::clamp(dt, 0.0, MAX_REAL_DELTA);
 }
@@ -209,6 +224,7 @@ void App::poll_events() {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.set_focus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.set_focus(false);
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.window_resized.emit();
+            else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) read_refresh_rate();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             d.app_paused.emit();

@@ -6,7 +6,8 @@
 // "--draw-every-frame"; every other argument belongs to the program. Under either of the first
 // two the clock is virtual: each frame lasts exactly 1/N s (60 when headless), there is no
 // sleeping and one physics step runs per frame at 60 fps, so runs are deterministic and as fast
-// as the machine allows.
+// as the machine allows. On the real clock a window keeps to the display's refresh rate (60
+// when it does not tell), sleeping out the rest of each period: vsync or not, it never spins.
 //
 // Headless, a frame is drawn only when something will read its picture: whoever reads it (a
 // photo, a capture, a golden) asks for the drawing with request_draw() during that frame, before
@@ -40,6 +41,11 @@ struct AppArgs {
 
 // Splits argv (without argv[0]) into engine and program arguments.
 AppArgs parse_app_args(const std::vector<std::string>& argv);
+
+// When the frame after one starting at `now` is due, on a clock of `period` ticks a frame: one
+// period after the one that was due (`due`, 0 for none yet), so that frames keep the display's
+// rhythm; after a stall of a whole period or more, one period from now.
+uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period);
 
 struct AppConfig {
     std::string title = "Evaristeo";
@@ -79,6 +85,8 @@ public:
     // for; a window shows every frame anyway). Call it before the frame's drawing: from input,
     // a physics step or a per-frame update.
     void request_draw() { draw_requested_ = true; }
+    // Frames per second a window keeps to: the display's refresh rate, 60 when it does not say.
+    int refresh_rate() const { return refresh_hz_; }
     // Whether every frame is drawn: with a window, or headless under "--draw-every-frame".
     bool draws_every_frame() const { return !args_.headless || args_.draw_every_frame; }
     // The tree's frame count at the last drawing (0 before the first).
@@ -95,7 +103,10 @@ private:
     // SDL's finger ids can be any number; the game sees small indices, the lowest free first.
     int finger_index(int64_t sdl_id, bool up);
     void draw();
+    // The real duration of the frame now starting, after sleeping out what is left of the
+    // display's refresh period since the last one.
     double real_delta();
+    void read_refresh_rate();
 
     AppArgs args_;
     AppConfig cfg_;
@@ -106,6 +117,8 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdl_ = false;
     uint64_t last_counter_ = 0;
+    uint64_t pace_next_ = 0;  // performance counter at which the next frame is due
+    int refresh_hz_ = 60;
     bool draw_requested_ = false;
     uint64_t drawn_frame_ = 0;
     uint64_t frames_drawn_ = 0;

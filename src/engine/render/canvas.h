@@ -57,8 +57,8 @@ public:
     void set_clip(std::optional<Rect2> target_rect);
     // The clip rectangle last set (nullopt: none), so that a drawing may narrow it and put it back.
     const std::optional<Rect2>& clip() const { return clip_; }
-    // Headless frames are drawn straight onto a plain surface, whose top-left w x h pixels are
-    // the frame: the renderer hands it over so that translucent fills (fade veils, full-screen
+    // Frames are drawn straight onto a plain surface, whose top-left w x h pixels are the
+    // frame: the renderer hands it over so that translucent fills (fade veils, full-screen
     // tints) run as one vector pass over its rows instead of the software renderer's
     // per-pixel blend, with the same result to the bit. Null: every fill goes through SDL.
     void set_direct_surface(SDL_Surface* s, int w, int h);

@@ -1,4 +1,4 @@
-// The headless light map on the CPU: the lights laid into a buffer of ARGB words exactly as
+// The light map on the CPU: the lights laid into a buffer of ARGB words exactly as
 // SDL 2's software renderer draws them into a target texture (nearest-neighbour scaling,
 // colour and alpha modulation, saturating add), and the multiply of the frame by it.
 #pragma once

@@ -17,11 +17,11 @@ namespace eng {
 namespace {
 
 constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-// The headless surface's pixels: frames wider or taller fall back to a frame texture (slower
-// light pass and capture). Untouched pages of it cost no memory.
+// The drawing surface's pixels: frames wider or taller fall back to a frame texture (slower
+// light pass, capture and showing). Untouched pages of it cost no memory.
 constexpr int OFFSCREEN_W = 2561, OFFSCREEN_H = 1440;
 
-// The row pitch, in pixels, of a headless frame w pixels wide. Rows follow one another, so that
+// The row pitch, in pixels, of a frame w pixels wide on the surface. Rows follow one another, so that
 // passes over the whole frame stream through memory instead of starting afresh on a new page
 // at every row (a third faster). An odd pitch keeps rows off multiples of 16 bytes: SDL copies
 // aligned rows with non-temporal stores, which makes every small tile copy and the sprites
@@ -86,18 +86,21 @@ bool Renderer::init(SDL_Window* window_or_null, Vec2 logical_size) {
     window_ = window_or_null;
     w_ = whole(logical_size.x);
     h_ = whole(logical_size.y);
-    if (window_) {
-        r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!r_) r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    } else {
-        // Zeroed pages come from the system as they are first touched.
-        offscreen_px_ = static_cast<uint32_t*>(SDL_calloc(static_cast<size_t>(OFFSCREEN_W) * OFFSCREEN_H, 4));
-        if (offscreen_px_)
-            offscreen_ = SDL_CreateRGBSurfaceWithFormatFrom(offscreen_px_, OFFSCREEN_W, OFFSCREEN_H, 32, OFFSCREEN_W * 4,
-                                                            TARGET_FORMAT);
-        if (offscreen_) {
-            shape_offscreen();
-            r_ = SDL_CreateSoftwareRenderer(offscreen_);
+    // Zeroed pages come from the system as they are first touched.
+    offscreen_px_ = static_cast<uint32_t*>(SDL_calloc(static_cast<size_t>(OFFSCREEN_W) * OFFSCREEN_H, 4));
+    if (offscreen_px_)
+        offscreen_ =
+            SDL_CreateRGBSurfaceWithFormatFrom(offscreen_px_, OFFSCREEN_W, OFFSCREEN_H, 32, OFFSCREEN_W * 4, TARGET_FORMAT);
+    if (offscreen_) {
+        shape_offscreen();
+        r_ = SDL_CreateSoftwareRenderer(offscreen_);
+    }
+    if (r_ && window_) {
+        screen_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!screen_) screen_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!screen_) {
+            SDL_DestroyRenderer(r_);
+            r_ = nullptr;
         }
     }
     if (!r_) {
@@ -127,6 +130,8 @@ void Renderer::shutdown() {
     canvas_.set_direct_surface(nullptr, 0, 0);  // while the surface is still there
     if (r_) SDL_DestroyRenderer(r_);
     r_ = nullptr;
+    if (screen_) SDL_DestroyRenderer(screen_);
+    screen_ = nullptr;
     if (offscreen_) SDL_FreeSurface(offscreen_);
     offscreen_ = nullptr;
     SDL_free(offscreen_px_);  // the surface only borrowed it
@@ -152,6 +157,14 @@ bool Renderer::make_targets() {
     }
     SDL_SetTextureBlendMode(light_, SDL_BLENDMODE_MOD);
     SDL_SetTextureScaleMode(light_, SDL_ScaleModeNearest);
+    if (screen_) {
+        shown_ = SDL_CreateTexture(screen_, TARGET_FORMAT, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+        if (!shown_) {
+            warnf("cannot create the %dx%d window picture: %s", w_, h_, SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+    }
     return true;
 }
 
@@ -159,7 +172,8 @@ void Renderer::free_targets() {
     if (r_) SDL_SetRenderTarget(r_, nullptr);
     if (frame_) SDL_DestroyTexture(frame_);
     if (light_) SDL_DestroyTexture(light_);
-    frame_ = light_ = nullptr;
+    if (shown_) SDL_DestroyTexture(shown_);
+    frame_ = light_ = shown_ = nullptr;
 }
 
 void Renderer::select_frame() {
@@ -227,26 +241,33 @@ void Renderer::begin_frame(Color clear) {
 void Renderer::end_frame() {
     if (!r_) return;
     SDL_RenderSetClipRect(r_, nullptr);
-    if (!window_) {
-        // Offscreen there is nothing to show: just finish the queued drawing and the clear.
-        SDL_RenderFlush(r_);
-        canvas_.settle_frame();
-        return;
+    // Finish the queued drawing and the clear; offscreen there is nothing more to do.
+    SDL_RenderFlush(r_);
+    canvas_.settle_frame();
+    if (screen_) show_frame();
+}
+
+void Renderer::show_frame() {
+    if (direct()) {
+        SDL_UpdateTexture(shown_, nullptr, offscreen_px_, offscreen_->pitch);
+    } else {
+        // A frame too big for the surface is read back from its texture.
+        std::vector<uint32_t> px(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+        if (SDL_RenderReadPixels(r_, nullptr, TARGET_FORMAT, px.data(), w_ * 4) == 0)
+            SDL_UpdateTexture(shown_, nullptr, px.data(), w_ * 4);
     }
-    SDL_SetRenderTarget(r_, nullptr);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    SDL_SetRenderDrawColor(screen_, 0, 0, 0, 255);
+    SDL_RenderClear(screen_);
     int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(r_, &ww, &wh);
+    SDL_GetRendererOutputSize(screen_, &ww, &wh);
     Rect2 d = present_rect({static_cast<float>(ww), static_cast<float>(wh)}, logical_size());
     SDL_Rect dst{static_cast<int>(d.pos.x), static_cast<int>(d.pos.y), static_cast<int>(d.size.x),
                  static_cast<int>(d.size.y)};
     // Whole factors stay sharp; a picture shrunk below its size is smoothed, since dropping
     // whole rows and columns of pixels would tear thin lines and text apart.
-    SDL_SetTextureScaleMode(frame_, d.size.x < w_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(r_, frame_, nullptr, &dst);
-    SDL_RenderPresent(r_);
-    select_frame();
+    SDL_SetTextureScaleMode(shown_, d.size.x < w_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(screen_, shown_, nullptr, &dst);
+    SDL_RenderPresent(screen_);
 }
 
 void Renderer::light_pass(Color ambient, const std::vector<LightInstance>& lights) {
@@ -305,7 +326,7 @@ Renderer::LightDraw Renderer::light_draw(const LightInstance& li) {
     return {pos.x, pos.y, size.x, size.y, each.r8(), each.g8(), each.b8(), Color::to8(li.color.a), passes};
 }
 
-// The light map of a headless frame, drawn on the CPU into light_px_ exactly as the software
+// The light map of a frame on the surface, drawn on the CPU into light_px_ exactly as the software
 // renderer would draw it into its target texture, with no texture draws and no read-back. False,
 // with nothing drawn, when a light's picture cannot be read that way (no rows on the CPU, or a
 // smoothed texture, which SDL stretches differently): SDL then draws the map.

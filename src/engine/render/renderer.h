@@ -1,7 +1,9 @@
 // The game's renderer: owns the SDL renderer, the logical-size frame target it draws into, and
-// the light map. With a window the frame is shown scaled by the largest whole factor that fits,
-// centred on black bars; without one (headless) it draws offscreen with SDL's software renderer,
-// and captures still work.
+// the light map. Every frame is drawn on the CPU into a surface of our own, by SDL's software
+// renderer and the canvas's direct drawing (the same pixels with or without a window, and far
+// cheaper than drawing each item through a window's renderer); with a window, the finished
+// frame goes to it as one texture, shown scaled by the largest whole factor that fits, centred
+// on black bars. Captures read the surface.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // With a window: an accelerated renderer when there is one, else software. Without (null):
-    // software rendering offscreen. Makes this the renderer textures are created on. False (with
-    // a warning) when no renderer can start.
+    // Software rendering offscreen, made the renderer textures are created on; with a window,
+    // also a renderer of the window (accelerated when there is one, else software) that shows
+    // each finished frame. False (with a warning) when no renderer can start.
     bool init(SDL_Window* window_or_null, Vec2 logical_size);
     void shutdown();
     bool ok() const { return r_ != nullptr; }
@@ -73,10 +75,10 @@ public:
     static int scale_factor(Vec2 window, Vec2 logical);
     static Rect2 present_rect(Vec2 window, Vec2 logical);
 
-    // Headless, the light map is drawn on the CPU; tests set this to have SDL draw it instead,
-    // to compare the two.
+    // The light map is drawn on the CPU; tests set this to have SDL draw it instead, to compare
+    // the two.
     bool sdl_light_map = false;
-    // The last headless light map: ARGB texels, rows of the width / LIGHT_MAP_DIVISOR (rounded up).
+    // The last CPU light map: ARGB texels, rows of the width / LIGHT_MAP_DIVISOR (rounded up).
     const std::vector<uint32_t>& light_map() const { return light_px_; }
     // Whether the last light pass drew its map on the CPU.
     bool light_map_on_cpu() const { return light_map_on_cpu_; }
@@ -93,12 +95,14 @@ private:
     // A light with no picture (or one whose renderer is gone), no energy or no size adds nothing.
     static bool draws_nothing(const LightInstance& li);
     bool draw_light_map(Color ambient, const std::vector<LightInstance>& lights);
+    // Puts the finished frame in the window.
+    void show_frame();
     bool make_targets();
     void free_targets();
     // The picture being drawn: the frame texture, or the offscreen surface itself.
     void select_frame();
-    // Headless drawing goes straight onto the offscreen surface while the logical size fits it:
-    // the light multiply and the capture then work on its pixels directly.
+    // Drawing goes straight onto the offscreen surface while the logical size fits it: the light
+    // multiply, the capture and the window's picture then work on its pixels directly.
     bool direct() const { return offscreen_ && !frame_; }
     void multiply_by_light_map();
     // Lays the offscreen surface out for the logical size: its rows one after another, a
@@ -107,12 +111,14 @@ private:
     void shape_offscreen();
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* offscreen_ = nullptr;  // the software renderer's own surface when headless
+    SDL_Surface* offscreen_ = nullptr;  // the software renderer's own surface
     uint32_t* offscreen_px_ = nullptr;  // its pixels, kept by us so that its shape can follow the frame
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* light_ = nullptr;
-    std::vector<uint32_t> light_px_;  // the headless light map, for the direct multiply
+    SDL_Renderer* screen_ = nullptr;  // with a window: the window's renderer, which shows frames
+    SDL_Texture* shown_ = nullptr;    // the frame as a texture of the window's renderer
+    std::vector<uint32_t> light_px_;  // the CPU light map, for the direct multiply
     // What the CPU light map holds: each row is lit_ambient_ outside its span [x0, x1) (the
     // texels the last lights reached). Empty when that is not known (SDL drew the map).
     struct LitSpan {

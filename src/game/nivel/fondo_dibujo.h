@@ -24,10 +24,10 @@ void rect_con_luz(eng::Canvas& c, eng::Rect2 r, eng::Color color, eng::Color luz
 // slowest path: the clear rows above its content are left out, the rows opaque across the
 // whole width form a band of their own, and each light the picture is drawn with is baked into
 // its pixels once, the part of the light above 1 into an additive copy (folded into the picture
-// itself where every pixel is either clear or opaque, which adds up to the same). Headless, the
-// baked pixels go straight onto the frame, laid out once in the frame's order and in runs (see
-// eng::RunImage); where the canvas cannot take them so (a scaled layer, another renderer) they
-// also become textures. The last few lights are kept, so a flash or a breathing sky reuses
+// itself where every pixel is either clear or opaque, which adds up to the same). On a plain
+// frame (the renderer's own) the baked pixels go straight onto it, laid out once in the frame's
+// order and in runs (see eng::RunImage); where the canvas cannot take them so (a scaled layer,
+// another renderer) they also become textures. The last few lights are kept, so a flash or a breathing sky reuses
 // them.
 class Lamina {
 public:

@@ -556,7 +556,7 @@ void TrozoMapa::repintar() { pendiente_ = {true, true}; }
 void TrozoMapa::soltar_texturas() {
     tex_[0].reset();
     tex_[1].reset();
-    // Headless chunks draw from their picture, so it goes too.
+    // Chunks on a plain frame draw from their picture, so it goes too.
     imagen_[0] = eng::Image();
     imagen_[1] = eng::Image();
     corridas_[0] = eng::RunImage();
@@ -591,8 +591,8 @@ void TrozoMapa::_draw(eng::Canvas& c) {
     const int f = frente_ ? m->fase_liquido() : 0;
     if (const eng::SceneTree* t = tree()) ultimo_ = t->frame_count();
     if (c.direct()) {
-        // Headless, the picture itself is drawn, laid out in runs once per painting: a frame
-        // then skips the air, copies the solid ground whole (with no clear under it) and
+        // On a plain frame the picture itself is drawn, laid out in runs once per painting: a
+        // frame then skips the air, copies the solid ground whole (with no clear under it) and
         // blends only the edges. The runs are then the only copy, with no texture.
         const bool nueva = pendiente_[f] || corridas_[f].empty();
         if (nueva) {

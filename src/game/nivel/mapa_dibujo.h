@@ -1,8 +1,8 @@
 // Drawing nodes of the tile map. Each chunk of 10 x 10 cells paints its picture on the CPU
 // (tiles blitted from the atlas, or flat colours with details) the first time it comes near the
-// view, turns it into one texture and lets the CPU copy go (headless, where the frame is a plain
-// surface, it keeps the picture instead and draws it straight on); afterwards it only repaints when the
-// map asks (a cracked or broken block nearby) or when its texture was let go under the map's
+// view, turns it into one texture and lets the CPU copy go (where the frame is a plain surface,
+// as the renderer's own is, it keeps the picture instead and draws it straight on); afterwards it
+// only repaints when the map asks (a cracked or broken block nearby) or when its texture was let go under the map's
 // budget. Liquid chunks are separate front nodes drawn over the actors, with one picture per
 // ripple phase. Chunks hang from blocks of 4 x 4 chunks, so the drawer skips whole blocks out
 // of view and a frame costs what is on screen, not the size of the room.
@@ -52,7 +52,7 @@ private:
     bool frente_;
     eng::IRect area_;
     std::array<eng::Image, 2> imagen_;
-    // Per phase, headless: the picture laid out in runs for drawing straight onto the frame
+    // Per phase, on a plain frame: the picture laid out in runs for drawing straight onto the frame
     // (made on its first drawing after each painting).
     std::array<eng::RunImage, 2> corridas_;
     std::array<eng::TexturePtr, 2> tex_;

@@ -50,6 +50,24 @@ TEST(AppArgs, EngineArgumentsAreToldApartFromTheProgramsOwn) {
     }
 }
 
+TEST(AppPacing, FramesKeepTheDisplaysRhythm) {
+    struct Case {
+        const char* what;
+        uint64_t due, now, next;
+    };
+    const uint64_t P = 1000;  // a period
+    const Case cases[] = {
+        {"the first frame", 0, 5000, 6000},
+        {"on time", 6000, 6000, 7000},
+        {"woken a little early", 6000, 5990, 7000},
+        {"a little late: the rhythm holds", 6000, 6400, 7000},
+        {"almost a period late", 6000, 6999, 7000},
+        {"a period late: from now", 6000, 7000, 8000},
+        {"a long stall", 6000, 90000, 91000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(next_frame_due(c.due, c.now, P), c.next) << c.what;
+}
+
 namespace {
 
 // A scene that moves with tweens, the physics step and a seeded generator, so that any
