@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/util/files.h"
 #include "engine/util/log.h"
@@ -21,16 +22,13 @@ constexpr size_t BPP = 4;
 constexpr int64_t MAX_SIDE = 8192;
 constexpr int64_t MAX_PIXELS = 16 * 1024 * 1024;
 
-// The size a PNG's header claims, read before anything is decoded; false when the file does
+// The size a PNG's header claims, read before anything is decoded; false when the bytes do
 // not begin with a PNG signature and header.
-bool png_header_size(const std::string& path, int64_t* w, int64_t* h) {
+bool png_header_size(std::string_view bytes, int64_t* w, int64_t* h) {
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char b[24];
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const size_t n = std::fread(b, 1, sizeof b, f);
-    std::fclose(f);
-    if (n < sizeof b || std::memcmp(b, SIGNATURE, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    if (bytes.size() < 24) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (std::memcmp(b, SIGNATURE, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
     auto be32 = [](const unsigned char* p) {
         return static_cast<int64_t>(p[0]) << 24 | static_cast<int64_t>(p[1]) << 16 | static_cast<int64_t>(p[2]) << 8 | p[3];
     };
@@ -85,11 +83,18 @@ Image Image::from_rgba(int w, int h, const uint8_t* data, size_t size) {
 }
 
 Image Image::load_png(const std::string& path, bool quiet_missing) {
-    if (!files::exists(path) || files::is_dir(path)) {
+    // Read whole, without blocking and only from a regular file under the cap, then decoded from
+    // memory: a FIFO in place of a picture cannot hold the game, nor a huge file fill its memory.
+    const files::ReadResult file = files::read_regular(path, files::MAX_PICTURE);
+    if (file.status == files::ReadStatus::Missing) {
         if (!quiet_missing) warn("image not found: " + path);
         return {};
     }
-    if (int64_t w = 0, h = 0; png_header_size(path, &w, &h) && (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)) {
+    if (file.status != files::ReadStatus::Ok) {
+        warn(path + ": " + files::describe(file, files::MAX_PICTURE));
+        return {};
+    }
+    if (int64_t w = 0, h = 0; png_header_size(file.text, &w, &h) && (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)) {
         warn(strf("image too large: %s is %lld x %lld pixels (at most %lld a side and %lld in all); not loaded",
                   path.c_str(), static_cast<long long>(w), static_cast<long long>(h), static_cast<long long>(MAX_SIDE),
                   static_cast<long long>(MAX_PIXELS)));
@@ -97,7 +102,7 @@ Image Image::load_png(const std::string& path, bool quiet_missing) {
     }
     // Only the PNG decoder: a file of another kind under a .png name is not a picture of ours,
     // and would escape the size check above.
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* rw = SDL_RWFromConstMem(file.text.data(), static_cast<int>(file.text.size()));
     SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!loaded) {

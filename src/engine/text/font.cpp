@@ -62,14 +62,19 @@ FontPtr Font::open(const std::string& path, int size, std::string* error) {
     FontPtr font;
     if (size < 1 || size > MAX_SIZE) {
         why = strf("bad font size %d for %s", size, path.c_str());
-    } else if (!files::exists(path) || files::is_dir(path)) {
+    } else if (files::ReadResult r = files::read_regular(path, files::MAX_FONT); r.status == files::ReadStatus::Missing) {
         why = "font not found: " + path;
+    } else if (r.status != files::ReadStatus::Ok) {
+        why = path + ": " + files::describe(r, files::MAX_FONT);
     } else if (auto lib = acquire_library(&why)) {
-        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+        font.reset(new Font());
+        font->data_ = std::move(r.text);
+        SDL_RWops* rw = SDL_RWFromConstMem(font->data_.data(), static_cast<int>(font->data_.size()));
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
         if (!f) {
             why = strf("cannot open font %s at size %d: %s", path.c_str(), size, TTF_GetError());
+            font.reset();
         } else {
-            font.reset(new Font());
             font->library_ = std::move(lib);
             font->font_ = f;
             font->path_ = path;

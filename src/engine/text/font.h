@@ -44,8 +44,9 @@ class Font {
 public:
     static constexpr int MAX_SIZE = 1024;
 
-    // Opens a TTF at a pixel size (1..MAX_SIZE). A missing or unreadable file, or a bad size,
-    // gives null: with `error` given the reason goes there, otherwise to a warning on stderr.
+    // Opens a TTF at a pixel size (1..MAX_SIZE). A missing or unreadable file (one that is not a
+    // regular file, or larger than files::MAX_FONT), or a bad size, gives null: with `error`
+    // given the reason goes there, otherwise to a warning on stderr.
     static FontPtr open(const std::string& path, int size, std::string* error = nullptr);
     ~Font();
     Font(const Font&) = delete;
@@ -80,6 +81,7 @@ public:
 private:
     Font() = default;
     std::shared_ptr<void> library_;  // keeps SDL_ttf initialised while any font is open
+    std::string data_;               // the file's bytes: SDL_ttf reads them for as long as the font lives
     _TTF_Font* font_ = nullptr;
     std::string path_;
     int size_ = 0;

@@ -8,9 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <random>
-#include <sstream>
 
 #include "engine/util/log.h"
 
@@ -80,15 +79,6 @@ bool exists(const std::string& path) {
 bool is_dir(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return ss.str();
 }
 
 bool mkdirs(const std::string& dir) {
@@ -216,12 +206,14 @@ ReadResult read_regular(const std::string& path, size_t max_bytes) {
     // then read, and never more than the cap.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        r.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        r.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+        r.error = errno;
         return r;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         r.status = ReadStatus::Unreadable;
+        r.error = errno;
     } else if (!S_ISREG(st.st_mode)) {
         r.status = ReadStatus::NotRegular;
     } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
@@ -234,6 +226,7 @@ ReadResult read_regular(const std::string& path, size_t max_bytes) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 r.status = ReadStatus::Unreadable;
+                r.error = errno;
                 break;
             }
             if (n == 0) {
@@ -251,6 +244,27 @@ ReadResult read_regular(const std::string& path, size_t max_bytes) {
     }
     ::close(fd);
     return r;
+}
+
+std::string describe(const ReadResult& r, size_t max_bytes) {
+    switch (r.status) {
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Missing: return "no existe";
+    case ReadStatus::Unreadable: return std::string("no se puede leer: ") + std::strerror(r.error);
+    case ReadStatus::NotRegular: return "no es un archivo normal";
+    case ReadStatus::TooBig:
+        return max_bytes >= (1u << 20) ? strf("pasa de %zu MiB", max_bytes >> 20)
+             : max_bytes >= (1u << 10) ? strf("pasa de %zu KiB", max_bytes >> 10)
+                                       : strf("pasa de %zu bytes", max_bytes);
+    }
+    return {};
+}
+
+std::optional<std::string> read_text(const std::string& path, size_t max_bytes) {
+    ReadResult r = read_regular(path, max_bytes);
+    if (r.status == ReadStatus::Ok) return std::move(r.text);
+    if (r.status != ReadStatus::Missing) warnf("%s: %s", path.c_str(), describe(r, max_bytes).c_str());
+    return std::nullopt;
 }
 
 std::string move_aside(const std::string& path, const std::string& suffix) {

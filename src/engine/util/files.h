@@ -27,7 +27,6 @@ void set_app_name(const std::string& name);
 
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);
-std::optional<std::string> read_text(const std::string& path);
 // Writes to a temporary file beside the target, flushes it, then renames it over the target
 // and flushes the folder, so a crash mid-write leaves the old file whole. The temporary file
 // ("<file>.tmp-XXXXXX", a random suffix) is created exclusively and never through a link, so
@@ -46,8 +45,27 @@ enum class ReadStatus { Ok, Missing, Unreadable, NotRegular, TooBig };
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     std::string text;
+    int error = 0;  // errno of an Unreadable file
 };
 ReadResult read_regular(const std::string& path, size_t max_bytes);
+// What went wrong with a read, in the words of the game's warnings ("no es un archivo normal",
+// "pasa de 4 MiB", "no se puede leer: Permission denied"); empty for Ok.
+std::string describe(const ReadResult& r, size_t max_bytes);
+
+// Caps for the files of the game's own tree, by kind, each far above the largest file of its
+// kind the game ships: a larger one is broken or hostile and is never read into memory.
+inline constexpr size_t MAX_TEXT = 4u << 20;     // texts and catalogues (textos.json: 26 KB)
+inline constexpr size_t MAX_LEVEL = 1u << 20;    // a day's rooms (5 KB), or one room of the largest size read
+inline constexpr size_t MAX_SIDECAR = 4u << 10;  // a strip's description (30 bytes)
+inline constexpr size_t MAX_PICTURE = 32u << 20; // a PNG (66 KB); its pixels have their own check
+inline constexpr size_t MAX_FONT = 4u << 20;     // the pixel font (a few KB)
+
+// The way the game reads a file of its own tree: without blocking, only a regular file, under
+// the cap of its kind. Any fault but a missing file is warned about once here, naming the file
+// and the fault ("<path>: no es un archivo normal"); a missing file is the caller's to report,
+// since many files are optional. Gives nothing on any fault, so the caller's fallback for a
+// missing asset stands in.
+std::optional<std::string> read_text(const std::string& path, size_t max_bytes = MAX_TEXT);
 // mkdir -p; true when the folder exists afterwards.
 bool mkdirs(const std::string& dir);
 // Renames a file aside (path + suffix, numbered if taken); returns the new name or "".

@@ -57,7 +57,35 @@ bool overflows(std::string_view tok) {
 
 }  // namespace
 
+namespace {
+
+// The first byte past MAX_DEPTH levels of open brackets outside strings, or npos.
+size_t too_deep_at(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_DEPTH) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 Json parse(std::string_view text, const Json& fallback, std::string* err) {
+    if (const size_t deep = too_deep_at(text); deep != std::string_view::npos) {
+        if (err) *err = strf("JSON anidado a más de %d niveles en la ", MAX_DEPTH) + position_of(text, deep);
+        return fallback;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -67,6 +95,22 @@ Json parse(std::string_view text, const Json& fallback, std::string* err) {
         }
         return fallback;
     }
+}
+
+Json parse_data(std::string_view text, const Json& fallback, std::string* err) {
+    std::string first;
+    Json j = parse(text, fallback, &first);
+    if (first.empty()) return j;
+    const std::string nulled = null_out_of_range_numbers(text);
+    if (nulled != text) {
+        // The large numbers were not the whole fault: what is wrong is what the cleaned text says
+        // (its place in the line may be off by the length of a cleaned number before it).
+        first.clear();
+        Json k = parse(nulled, fallback, &first);
+        if (first.empty()) return k;
+    }
+    if (err) *err = first;
+    return fallback;
 }
 
 std::string null_out_of_range_numbers(std::string_view text) {
@@ -98,14 +142,18 @@ std::string null_out_of_range_numbers(std::string_view text) {
     return out;
 }
 
-Json load_file(const std::string& path, const Json& fallback, bool quiet_missing) {
-    auto text = files::read_text(path);
-    if (!text) {
+Json load_file(const std::string& path, const Json& fallback, bool quiet_missing, size_t max_bytes) {
+    const files::ReadResult r = files::read_regular(path, max_bytes);
+    if (r.status == files::ReadStatus::Missing) {
         if (!quiet_missing) warnf("no se encuentra %s", path.c_str());
         return fallback;
     }
+    if (r.status != files::ReadStatus::Ok) {
+        warnf("%s: %s", path.c_str(), files::describe(r, max_bytes).c_str());
+        return fallback;
+    }
     std::string err;
-    Json j = parse(*text, Json(), &err);
+    Json j = parse_data(r.text, Json(), &err);
     if (!err.empty()) {
         warnf("%s: %s", path.c_str(), err.c_str());
         return fallback;

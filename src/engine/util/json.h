@@ -5,21 +5,35 @@
 #include <string>
 #include <string_view>
 
+#include "engine/util/files.h"
+
 namespace eng {
 
 using Json = nlohmann::json;
 
 namespace jsonu {
 
-// Parses text; on a syntax error returns `fallback` and, when `err` is given, the reason with
-// the line and column where the text stopped making sense.
+// Deeper nesting than any data of the game: such a text is damaged or hostile (a value nested a
+// million levels deep costs a recursion per level wherever it is copied or destroyed).
+inline constexpr int MAX_DEPTH = 64;
+
+// Parses text; on a syntax error, or nesting deeper than MAX_DEPTH, returns `fallback` and, when
+// `err` is given, the reason with the line and column where the text stopped making sense.
 Json parse(std::string_view text, const Json& fallback = Json(), std::string* err = nullptr);
+// parse() for data files: when the text does not parse as it is, it is tried again with its
+// numbers too large for a double read as null (see below), so that such a number is only its
+// own value's damage. A syntax error is reported at its place in the text (on a line that held
+// such a number before it, the column is that of the cleaned text).
+Json parse_data(std::string_view text, const Json& fallback = Json(), std::string* err = nullptr);
 // The same text with every number too large for a double ("1e400") turned into null, so that
 // one damaged value counts as that value's damage, not as the whole document's.
 std::string null_out_of_range_numbers(std::string_view text);
-// Reads and parses a file; a missing or corrupt file warns on stderr and gives `fallback`.
+// Reads a JSON file of the game's own tree through files::read_text (no blocking, a regular
+// file, at most `max_bytes`) and parses it, numbers too large for a double read as null. A file
+// that cannot be read or parsed warns on stderr, naming it and the fault, and gives `fallback`;
 // `quiet_missing` skips the warning for a file that simply does not exist.
-Json load_file(const std::string& path, const Json& fallback = Json(), bool quiet_missing = false);
+Json load_file(const std::string& path, const Json& fallback = Json(), bool quiet_missing = false,
+               size_t max_bytes = files::MAX_TEXT);
 // Compact one-line dump that never throws on invalid UTF-8 (bad bytes are replaced).
 std::string dump(const Json& j, int indent = -1);
 

@@ -136,8 +136,7 @@ std::vector<Sala> leer_archivo(const std::string& ruta) {
     } else {
         return {};
     }
-    if (eng::files::is_dir(camino)) return {};
-    const std::optional<std::string> texto = eng::files::read_text(camino);
+    const std::optional<std::string> texto = eng::files::read_text(camino, eng::files::MAX_LEVEL);
     if (!texto) return {};
     return leer_texto(*texto, ruta);
 }

@@ -25,6 +25,8 @@ struct Sala {
 
 // Reads a level file. A relative path is looked up in the resource tree (and must be a safe
 // relative path); an absolute one is read as is. Empty, missing or unreadable: an empty list.
+// A file that is not a regular file, or larger than eng::files::MAX_LEVEL, is warned about
+// (eng::files::read_text) and read as nothing.
 std::vector<Sala> leer_archivo(const std::string& ruta);
 
 // Rooms far above any real one: a larger room is a broken or hostile file, and building its

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
@@ -283,7 +284,97 @@ TEST_F(SaveFolder, OnlyRegularFilesUpToTheCapAreRead) {
     }
 }
 
+// The reader every file of the game's own tree goes through: what it gives and the one line it
+// warns, for each kind of fault. A missing file is the caller's to report.
+TEST_F(SaveFolder, GameFilesAreReadWhenRegularAndUnderTheirCapAndEveryFaultIsNamed) {
+    const fs::path d = dir_ / "datos";
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+    fs::create_directory(d / "carpeta");
+    std::ofstream(d / "justo") << std::string(64, 'x');
+    std::ofstream(d / "grande") << std::string(65, 'x');
+    fs::create_symlink("bucle", d / "bucle");  // a link to itself: open() fails, but it is there
+    struct Case {
+        const char* name;
+        size_t cap;
+        std::optional<std::string> text;
+        std::string warning;  // after the path and ": "
+    } cases[] = {
+        {"justo", 64, std::string(64, 'x'), ""},
+        {"no_existe", 64, std::nullopt, ""},
+        {"fifo", 64, std::nullopt, "no es un archivo normal"},
+        {"carpeta", 64, std::nullopt, "no es un archivo normal"},
+        {"grande", 64, std::nullopt, "pasa de 64 bytes"},
+        {"grande", 3u << 10, std::string(65, 'x'), ""},
+        {"bucle", 64, std::nullopt, "no se puede leer: Too many levels of symbolic links"},
+    };
+    set_warnings_quiet(false);
+    for (const Case& c : cases) {
+        const std::string path = (d / c.name).string();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(files::read_text(path, c.cap), c.text) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning.empty() ? "" : "WARNING: " + path + ": " + c.warning + "\n")
+            << c.name;
+    }
+    // The caps' own words, as the warnings give them.
+    EXPECT_EQ(files::describe({files::ReadStatus::TooBig, "", 0}, files::MAX_TEXT), "pasa de 4 MiB");
+    EXPECT_EQ(files::describe({files::ReadStatus::TooBig, "", 0}, files::MAX_SIDECAR), "pasa de 4 KiB");
+}
+
 }  // namespace
+
+TEST(JsonRead, NestingDeeperThanAnyDataIsRefusedBeforeParsing) {
+    auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string err;
+    } cases[] = {
+        {nested(jsonu::MAX_DEPTH), true, ""},
+        {nested(jsonu::MAX_DEPTH + 1), false, "JSON anidado a más de 64 niveles en la línea 1, columna 65"},
+        // the object's own brace is the first level
+        {"{\"a\":" + nested(2'000'000).substr(0, 2'000'000) + "}", false, "JSON anidado a más de 64 niveles en la línea 1, columna 69"},
+        {"[\"" + std::string(1000, '[') + "\"]", true, ""},             // brackets inside a text do not count
+        {"[\"\\\"" + std::string(1000, '{') + "\"]", true, ""},         // nor after an escaped quote
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        const Json j = jsonu::parse(c.text, Json("respaldo"), &err);
+        EXPECT_EQ(j != Json("respaldo"), c.ok) << c.text.substr(0, 80);
+        EXPECT_EQ(err, c.err) << c.text.substr(0, 80);
+    }
+}
+
+TEST(JsonRead, DataFilesFallBackWithOneWarningNamingTheFault) {
+    const fs::path d = fs::temp_directory_path() / ("eva_json_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d / "carpeta.json");
+    ASSERT_EQ(::mkfifo((d / "fifo.json").c_str(), 0600), 0);
+    std::ofstream(d / "grande.json") << "{\"a\": \"" << std::string(files::MAX_TEXT, 'x') << "\"}";
+    std::ofstream(d / "enorme.json") << R"({"fw": 1e400, "n": 3})";
+    std::ofstream(d / "roto.json") << "{\"a\": 1e400,\n \"b\" 2}";
+    std::ofstream(d / "hondo.json") << std::string(100, '[');
+    struct Case {
+        const char* name;
+        Json result;
+        std::string warning;  // after "WARNING: <path>: "; empty: none
+    } cases[] = {
+        {"no_existe.json", Json("respaldo"), ""},
+        {"carpeta.json", Json("respaldo"), "no es un archivo normal"},
+        {"fifo.json", Json("respaldo"), "no es un archivo normal"},
+        {"grande.json", Json("respaldo"), "pasa de 4 MiB"},
+        {"enorme.json", Json({{"fw", nullptr}, {"n", 3}}), ""},  // only its own value is lost
+        {"roto.json", Json("respaldo"), "JSON mal formado en la línea 2, columna 6"},  // where it is in the file
+        {"hondo.json", Json("respaldo"), "JSON anidado a más de 64 niveles en la línea 1, columna 65"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (d / c.name).string();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(jsonu::load_file(path, Json("respaldo"), true), c.result) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning.empty() ? "" : "WARNING: " + path + ": " + c.warning + "\n")
+            << c.name;
+    }
+    fs::remove_all(d);
+}
 
 TEST(JsonRead, NumbersTooLargeForADoubleBecomeNullAndNothingElseChanges) {
     struct Case {
