@@ -9,6 +9,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "nucleo/main.h"
+#include "nucleo/textos.h"
 
 EstadoJuego G;
 
@@ -198,12 +199,13 @@ void EstadoJuego::leer_textos(const std::string& ruta) {
     // The game goes on with its default texts, but whoever edited the file must learn why
     // their words are gone, and where the file stops making sense.
     std::string err;
-    eng::Json j = eng::jsonu::parse(*txt, eng::Json(), &err);
+    eng::Json j = eng::jsonu::parse_data(*txt, eng::Json(), &err);
     if (err.empty() && !j.is_object()) err = "no es un objeto JSON";
     if (!err.empty()) {
         eng::warnf("%s: %s; se usan los textos por defecto", ruta.c_str(), err.c_str());
         return;
     }
+    revisar_textos(j, ruta);
     textos = std::move(j);
 }
 
@@ -243,14 +245,10 @@ const Tira& EstadoJuego::tira(const std::string& nombre) {
     }
     t.tex = tex("sprites/" + nombre + ".png");
     const std::string desc = eng::files::res("assets/sprites/" + nombre + ".json");
-    if (eng::files::exists(desc)) {
-        eng::Json d = eng::jsonu::parse(eng::files::read_text(desc).value_or(""));
-        if (d.is_object()) {
-            // A frame is at least one pixel wide, so no reader ever divides by zero.
-            t.fw = std::max<int>(1, static_cast<int>(std::clamp(eng::jsonu::num(d, "fw", 32), -1e6, 1e6)));
-            t.fh = std::max<int>(1, static_cast<int>(std::clamp(eng::jsonu::num(d, "fh", 32), -1e6, 1e6)));
-            t.n = std::max<int>(1, static_cast<int>(std::clamp(eng::jsonu::num(d, "n", 1), -1e6, 1e6)));
-        }
+    // A description that cannot be read (not a regular file, too big: warned by read_text)
+    // counts as none; one that is read is taken value by value, each frame at least one pixel.
+    if (std::optional<std::string> texto = eng::files::read_text(desc, eng::files::MAX_SIDECAR)) {
+        leer_descripcion_tira(*texto, desc, t);
     } else if (t.tex) {
         t.fw = t.tex->width();
         t.fh = t.tex->height();

@@ -234,7 +234,7 @@ TEST(Anim, MissingAndBadStripsNeverReadOutsideTheImage) {
         {"a frame wider than the image: the whole image", 20, 30, R"({"fw": 64, "fh": 30, "n": 4})", false, 20, 30, 1},
         {"a frame taller than the image: the whole image", 64, 16, R"({"fw": 32, "fh": 32, "n": 2})", false, 64, 16, 1},
         {"more frames than the image holds are dropped", 64, 32, R"({"fw": 32, "fh": 32, "n": 9})", false, 32, 32, 2},
-        {"zero and negative sizes count as 1", 4, 4, R"({"fw": 0, "fh": -3, "n": 0})", false, 1, 1, 1},
+        {"zero and negative sizes keep their defaults: the whole image", 4, 4, R"({"fw": 0, "fh": -3, "n": 0})", false, 4, 4, 1},
         {"huge numbers", 8, 8, R"({"fw": 1e300, "fh": 8, "n": 1e300})", false, 8, 8, 1},
     };
     int i = 0;
