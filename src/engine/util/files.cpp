@@ -146,12 +146,13 @@ void sync_dir(const std::string& dir) {
 
 void set_temp_suffix_source(std::function<std::string()> next) { g_temp_suffix = std::move(next); }
 
-bool write_atomic(const std::string& path, std::string_view content) {
-    std::string dir = dirname(path);
-    if (!dir.empty() && !mkdirs(dir)) {
-        warnf("no se pudo crear la carpeta %s", dir.c_str());
+bool write_atomic(const std::string& path, std::string_view content, std::string* err) {
+    auto fail = [err](std::string why) {
+        if (err) *err = std::move(why);
         return false;
-    }
+    };
+    std::string dir = dirname(path);
+    if (!dir.empty() && !mkdirs(dir)) return fail(strf("no se pudo crear la carpeta %s: %s", dir.c_str(), std::strerror(errno)));
     // A fresh name, created exclusively: whatever already stands under a name (a planted link
     // above all) makes that name fail instead of being written through.
     std::string tmp;
@@ -161,18 +162,15 @@ bool write_atomic(const std::string& path, std::string_view content) {
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        warnf("no se pudo escribir %s", tmp.c_str());
-        return false;
-    }
-    bool ok = write_all(fd, content);
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (fd < 0) return fail(strf("no se pudo crear %s: %s", tmp.c_str(), std::strerror(errno)));
+    std::string why;
+    if (!write_all(fd, content) || ::fsync(fd) != 0) why = strf("no se pudo escribir %s: %s", tmp.c_str(), std::strerror(errno));
+    if (::close(fd) != 0 && why.empty()) why = strf("no se pudo escribir %s: %s", tmp.c_str(), std::strerror(errno));
+    if (why.empty() && ::rename(tmp.c_str(), path.c_str()) != 0)
+        why = strf("no se pudo poner %s en lugar de %s: %s", tmp.c_str(), path.c_str(), std::strerror(errno));
+    if (!why.empty()) {
         ::unlink(tmp.c_str());
-        warnf("no se pudo guardar %s", path.c_str());
-        return false;
+        return fail(why);
     }
     sync_dir(dir);
     return true;

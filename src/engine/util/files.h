@@ -30,8 +30,9 @@ bool is_dir(const std::string& path);
 // Writes to a temporary file beside the target, flushes it, then renames it over the target
 // and flushes the folder, so a crash mid-write leaves the old file whole. The temporary file
 // ("<file>.tmp-XXXXXX", a random suffix) is created exclusively and never through a link, so
-// nothing planted under its name is written through. Creates missing parent folders.
-bool write_atomic(const std::string& path, std::string_view content);
+// nothing planted under its name is written through. Creates missing parent folders. Warns
+// nothing itself: on failure `err`, when given, says what failed, for the caller's one warning.
+bool write_atomic(const std::string& path, std::string_view content, std::string* err = nullptr);
 // Tests fix the suffixes of the temporary names that write_atomic tries (null: random again).
 void set_temp_suffix_source(std::function<std::string()> next);
 // Removes the temporary files a killed write_atomic of `path` left behind (regular files of

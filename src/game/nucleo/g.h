@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "nucleo/ajustes.h"
@@ -143,10 +145,20 @@ public:
     void ir(const std::string& pantalla, const eng::Json& datos = eng::Json::object());
 
     // ---- save file ----
+    // Writes the save (only when persisting), unless the save could not be read at start.
     void guardar();
     void cargar();
     void leer_partida(const eng::Json& d);
     eng::Json partida() const;  // the save object of the present state
+    // Files of the user-data folder not to be written in this run: they were there but could not
+    // be read (or, damaged, could not be set aside), and writing would lose what they hold.
+    bool intocable(const std::string& ruta) const { return intocables_.count(ruta) > 0; }
+    void no_tocar(const std::string& ruta) { intocables_.emplace(ruta, false); }
+    // True only the first time for an untouchable file: the first write left out is told.
+    bool primera_omision(const std::string& ruta) {
+        auto it = intocables_.find(ruta);
+        return it != intocables_.end() && !std::exchange(it->second, true);
+    }
 
     // ---- campaign table and texts ----
     const Jornada& jornada_cfg(int n = -1) const;
@@ -168,6 +180,7 @@ private:
     uint64_t ultimo_pulso_ = 0;
     std::unordered_map<std::string, eng::TexturePtr> texturas_;
     std::unordered_map<std::string, Tira> tiras_;
+    std::map<std::string, bool> intocables_;  // path -> a left-out write was told
 };
 
 extern EstadoJuego G;
@@ -176,8 +189,13 @@ extern EstadoJuego G;
 std::string ruta_guardado();
 
 // A JSON object kept in the user-data folder (the save, the progress file), read under the
-// damaged-file rule. Temporary files left by a killed write are removed first. A missing or
-// unreadable file gives null. Anything else that is not a regular file of at most 1 MiB
-// holding JSON is set aside under "<file>.danado" with a warning naming `que`, and gives null;
-// a number too large for a double spoils only its own value (it reads as null).
+// damaged-file rule. Temporary files left by a killed write are removed first. A missing file
+// gives null. One that is there but cannot be read (no permission, a read error) gives null with
+// a warning naming `que`, and is kept as it is: G marks it untouchable for the run. Anything else
+// that is not a regular file of at most 1 MiB holding JSON is set aside under "<file>.danado"
+// with a warning, and gives null (untouchable too when it cannot be set aside); a number too
+// large for a double spoils only its own value (it reads as null).
 eng::Json leer_json_de_usuario(const std::string& ruta, const char* que);
+// Writes such a file atomically, unless G holds it untouchable (then nothing is written, with a
+// warning the first time). A failed write gives one warning naming `que` and what failed.
+bool escribir_json_de_usuario(const std::string& ruta, const eng::Json& d, const char* que);

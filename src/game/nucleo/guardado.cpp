@@ -52,10 +52,21 @@ eng::Json EstadoJuego::partida() const {
 
 void EstadoJuego::guardar() {
     if (!persistir) return;
+    escribir_json_de_usuario(ruta_guardado(), partida(), "la partida");
+}
+
+bool escribir_json_de_usuario(const std::string& ruta, const eng::Json& d, const char* que) {
+    if (G.intocable(ruta)) {
+        if (G.primera_omision(ruta))
+            eng::warnf("no se guarda %s: %s no se pudo leer al empezar y se conserva como estaba", que, ruta.c_str());
+        return false;
+    }
     // Written whole to a temporary file and renamed over the old one: a crash mid-write
-    // leaves the previous save intact.
-    if (!eng::files::write_atomic(ruta_guardado(), eng::jsonu::dump(partida())))
-        eng::warnf("no se pudo guardar la partida en %s", ruta_guardado().c_str());
+    // leaves the previous file intact.
+    std::string por_que;
+    if (eng::files::write_atomic(ruta, eng::jsonu::dump(d), &por_que)) return true;
+    eng::warnf("no se pudo guardar %s: %s", que, por_que.c_str());
+    return false;
 }
 
 eng::Json leer_json_de_usuario(const std::string& ruta, const char* que) {
@@ -66,7 +77,13 @@ eng::Json leer_json_de_usuario(const std::string& ruta, const char* que) {
     eng::Json d;
     switch (leido.status) {
     case ReadStatus::Missing:
+        return {};
     case ReadStatus::Unreadable:
+        // Most likely the player's own file behind a wrong permission: whatever it holds stays,
+        // and nothing of this run is written over it.
+        G.no_tocar(ruta);
+        eng::warnf("%s (%s): %s; se deja como está y no se escribirá encima en esta partida", que, ruta.c_str(),
+                   eng::files::describe(leido, MAX_ARCHIVO_USUARIO).c_str());
         return {};
     case ReadStatus::NotRegular:
         motivo = "no es un archivo normal";
@@ -81,8 +98,14 @@ eng::Json leer_json_de_usuario(const std::string& ruta, const char* que) {
     }
     if (motivo.empty()) return d;
     const std::string aparte = eng::files::move_aside(ruta, SUFIJO_DANADO);
-    eng::warnf("%s dañado (%s): %s; se guarda aparte como %s", que, ruta.c_str(), motivo.c_str(),
-               aparte.empty() ? "(no se pudo mover)" : aparte.c_str());
+    if (aparte.empty()) {
+        G.no_tocar(ruta);
+        eng::warnf("%s dañado (%s): %s; no se pudo apartar, así que se deja como está y no se escribirá encima en "
+                   "esta partida",
+                   que, ruta.c_str(), motivo.c_str());
+    } else {
+        eng::warnf("%s dañado (%s): %s; se guarda aparte como %s", que, ruta.c_str(), motivo.c_str(), aparte.c_str());
+    }
     return {};
 }
 

@@ -243,9 +243,8 @@ void Main::_cargar_avance() {
 
 void Main::_escribir_avance() {
     if (!G.persistir) return;
-    eng::Json d{{"empezada", avance.empezada}, {"prologo_visto", avance.prologo_visto}};
-    if (!eng::files::write_atomic(ruta_avance(), eng::jsonu::dump(d)))
-        eng::warnf("no se pudo escribir %s", ruta_avance().c_str());
+    escribir_json_de_usuario(ruta_avance(), {{"empezada", avance.empezada}, {"prologo_visto", avance.prologo_visto}},
+                             "el avance");
 }
 
 void Main::marcar_avance(const std::string& clave, bool valor) {

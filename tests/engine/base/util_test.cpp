@@ -320,6 +320,18 @@ TEST_F(SaveFolder, GameFilesAreReadWhenRegularAndUnderTheirCapAndEveryFaultIsNam
     EXPECT_EQ(files::describe({files::ReadStatus::TooBig, "", 0}, files::MAX_SIDECAR), "pasa de 4 KiB");
 }
 
+// A failed write warns nothing itself: its caller gives the one warning, with the reason.
+TEST_F(SaveFolder, AFailedWriteSaysWhyAndWarnsNothing) {
+    std::ofstream(dir_ / "datos" / "soy_un_archivo") << "x";
+    const std::string inside = (dir_ / "datos" / "soy_un_archivo" / "partida.json").string();
+    set_warnings_quiet(false);
+    testing::internal::CaptureStderr();
+    std::string why;
+    EXPECT_FALSE(files::write_atomic(inside, "{}", &why));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(why, "no se pudo crear la carpeta " + (dir_ / "datos" / "soy_un_archivo").string() + ": Not a directory");
+}
+
 }  // namespace
 
 TEST(JsonRead, NestingDeeperThanAnyDataIsRefusedBeforeParsing) {

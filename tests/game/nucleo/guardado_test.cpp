@@ -1,8 +1,11 @@
 // The save file: load rules, type checks, atomic writes and damaged files kept aside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -233,6 +236,89 @@ TEST_F(Archivo, LoQueNoEsUnArchivoNormalSeAparta) {
     G.persistir = true;
     G.cargar();
     EXPECT_EQ(G.superadas, 3);
+}
+
+// A file that cannot be read from this process: a link that loops always; no permission only
+// when the process is bound by permissions (root reads anyway, and then the row shows nothing).
+struct Ilegible {
+    const char* que;
+    std::function<bool(const std::string&)> plantar;  // false: this row cannot be made here
+};
+const Ilegible ILEGIBLES[] = {
+    {"sin permiso de lectura",
+     [](const std::string& ruta) {
+         std::ofstream(ruta) << R"({"v":2,"superadas":5})";
+         ::chmod(ruta.c_str(), 0);
+         const int fd = ::open(ruta.c_str(), O_RDONLY);
+         if (fd < 0) return true;
+         ::close(fd);
+         return false;
+     }},
+    {"un enlace que se nombra a sí mismo",
+     [](const std::string& ruta) { return ::symlink(ruta.c_str(), ruta.c_str()) == 0; }},
+};
+
+// What stands at a path, byte for byte (a link: its target), to see that nothing touched it.
+std::string huella(const std::string& ruta) {
+    namespace fs = std::filesystem;
+    if (fs::is_symlink(fs::symlink_status(ruta))) return "-> " + fs::read_symlink(ruta).string();
+    ::chmod(ruta.c_str(), 0600);
+    std::string t = eng::files::read_regular(ruta, 1 << 20).text;
+    ::chmod(ruta.c_str(), 0);
+    return t;
+}
+
+// A save that is there but cannot be read is still the player's: it is neither set aside nor
+// written over in this run, whatever the run would save; the reading and the first save left
+// out each say so once.
+TEST_F(Archivo, UnaPartidaIlegibleSeConservaYNadaSeEscribeEncima) {
+    const std::string ruta = ruta_guardado();
+    int hechos = 0;
+    for (const Ilegible& c : ILEGIBLES) {
+        SCOPED_TRACE(c.que);
+        std::filesystem::remove(ruta);
+        if (!c.plantar(ruta)) continue;
+        ++hechos;
+        const std::string antes = huella(ruta);
+        G.reiniciar();
+        G.persistir = true;
+        eng::set_warnings_quiet(false);
+        testing::internal::CaptureStderr();
+        G.cargar();
+        EXPECT_EQ(G.superadas, 0);
+        G.nueva_partida();  // saves
+        G.superadas = 3;
+        G.guardar();
+        G.guardar();
+        const std::string avisos = testing::internal::GetCapturedStderr();
+        eng::set_warnings_quiet(true);
+        EXPECT_EQ(huella(ruta), antes);
+        EXPECT_FALSE(eng::files::exists(ruta + ".danado"));
+        EXPECT_NE(avisos.find("WARNING: archivo de partida (" + ruta + "): no se puede leer: "), std::string::npos) << avisos;
+        EXPECT_NE(avisos.find("; se deja como está y no se escribirá encima en esta partida\n"), std::string::npos) << avisos;
+        EXPECT_EQ(std::count(avisos.begin(), avisos.end(), '\n'), 2) << avisos;
+        EXPECT_NE(avisos.find("WARNING: no se guarda la partida: " + ruta + " no se pudo leer al empezar y se conserva como "
+                              "estaba\n"),
+                  std::string::npos)
+            << avisos;
+        std::filesystem::remove(ruta);
+    }
+    EXPECT_GE(hechos, 1);
+}
+
+// One failed write, one warning, with what failed.
+TEST_F(Archivo, UnaEscrituraFallidaAvisaUnaVez) {
+    const std::string carpeta = eng::files::dirname(ruta_guardado());
+    std::filesystem::remove_all(carpeta);
+    std::ofstream(carpeta) << "no soy una carpeta";
+    eng::set_warnings_quiet(false);
+    testing::internal::CaptureStderr();
+    G.guardar();
+    const std::string avisos = testing::internal::GetCapturedStderr();
+    eng::set_warnings_quiet(true);
+    EXPECT_EQ(avisos, "WARNING: no se pudo guardar la partida: no se pudo crear la carpeta " + carpeta + ": Not a directory\n");
+    std::filesystem::remove(carpeta);
+    std::filesystem::create_directories(carpeta);
 }
 
 TEST_F(Archivo, UnNumeroFueraDeRangoSoloDanaSuValor) {

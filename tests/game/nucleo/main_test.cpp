@@ -2,6 +2,8 @@
 // progress file and the back request.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "nucleo/acciones.h"
 #include "game/nucleo/ayuda.h"
 #include "engine/app/app.h"
@@ -298,6 +300,19 @@ TEST_F(Avance, LecturaEscrituraYArchivoDanado) {
     EXPECT_FALSE(otro->avance.empezada);
     EXPECT_FALSE(eng::files::exists(ruta()));
     EXPECT_TRUE(eng::files::exists(ruta() + ".danado"));
+}
+
+// A progress file that cannot be read (here a link that names itself) is kept as it is: a new
+// game in this run does not write over it.
+TEST_F(Avance, UnAvanceIlegibleNoSeEscribeEncima) {
+    ASSERT_EQ(::symlink(ruta().c_str(), ruta().c_str()), 0);
+    Main* m = arrancar({});
+    EXPECT_FALSE(m->hay_partida());
+    m->avance_nuevo();
+    EXPECT_TRUE(m->avance.empezada);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(ruta())));
+    EXPECT_EQ(std::filesystem::read_symlink(ruta()).string(), ruta());
+    EXPECT_FALSE(eng::files::exists(ruta() + ".danado"));
 }
 
 TEST_F(Avance, SinPersistenciaNadaSeEscribe) {
