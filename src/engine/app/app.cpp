@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/app/quit_guard.h"
 #include "engine/app/window_watch.h"
 #include "engine/core/canvas_drawer.h"
 #include "engine/input/input.h"
@@ -76,11 +77,15 @@ App::~App() {
     drawer_.reset();
     renderer_.reset();
     Display::get().attach_window(nullptr);
-    if (window_) SDL_DestroyWindow(window_);
+    // A window destroyed from outside is left alone, and so is SDL: destroying the window asks
+    // the server about it and can wait for ever for an answer that never comes. The process is
+    // ending anyway, and the system closes the connection.
+    const bool lost = window_watch::window_lost();
+    if (window_ && !lost) SDL_DestroyWindow(window_);
     // Before SDL puts Xlib's own handler back: the replies to the last requests about a lost
     // window must still reach the watch.
     window_watch::stop();
-    if (sdl_) SDL_Quit();
+    if (sdl_ && !lost) SDL_Quit();
     Input::get().set_tree(nullptr);
     if (g_app == this) g_app = nullptr;
 }
@@ -96,6 +101,10 @@ bool App::init(const AppConfig& cfg) {
     d.set_min_logical_size(cfg.logical_size);
     d.set_logical_size(cfg.logical_size);
 
+    // SIGINT and SIGTERM are ours (SDL's handlers only queue a quit event, which a stuck frame
+    // or teardown never reads): they end the loop, and the process within a grace.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quit_guard::install();
     Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (args_.headless) {
         // No window and no sound card: the picture is drawn offscreen, sound is mixed (or not)
@@ -319,8 +328,9 @@ void App::frame() {
     // frame's update (and in its first physics step).
     tree_->begin_frame();
     poll_events();
-    // A window destroyed from outside ends the game as a closed one does.
-    if (window_watch::window_lost() && !tree_->quit_requested()) {
+    // A window destroyed from outside, or SIGINT or SIGTERM, ends the game as a closed window
+    // does.
+    if ((window_watch::window_lost() || quit_guard::signalled()) && !tree_->quit_requested()) {
         Display::get().quit_request.emit();
         tree_->quit(0);
     }

@@ -3,9 +3,16 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/app.h"
+#include "engine/app/quit_guard.h"
 #include "engine/input/input.h"
 #include "engine/core/node2d.h"
 #include "engine/core/tween.h"
@@ -245,4 +252,75 @@ TEST(AppHeadless, FingersGetSmallIndicesAndLogicalPositions) {
     EXPECT_FALSE(p->got[2].pressed);
     EXPECT_EQ(p->got[3].position, (Vec2{640, 360}));
     EXPECT_EQ(p->got[4].type, InputType::Drag);
+}
+
+namespace {
+
+// Raises a signal at one frame, and counts the frames run after it.
+struct Raiser : Node {
+    int signal_at = 0, sig = SIGTERM;
+    int frames = 0;
+    void _process(double) override {
+        if (++frames == signal_at) ::raise(sig);
+    }
+};
+
+// Each case runs in a child process: a signal arms a deadline that ends the whole process.
+class QuitGuard : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+// SIGINT and SIGTERM end the main loop at the frame after them, as a closed window does: the
+// run returns its code and whatever follows runs (here an exit with 7).
+TEST_F(QuitGuard, ASignalEndsTheLoopAtTheNextFrame) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                App app(parse_app_args({"--headless"}));
+                if (!app.init(AppConfig{})) std::_Exit(3);
+                auto* r = app.tree().root()->make_child<Raiser>();
+                r->signal_at = 5;
+                r->sig = sig;
+                const int code = app.run();
+                std::fprintf(stderr, "frames %d code %d\n", r->frames, code);
+                std::exit(7);
+            },
+            testing::ExitedWithCode(7), "frames 6 code 0");
+    }
+}
+
+// A process that never looks again (a teardown stuck in the windowing system, a frame that
+// never ends) still ends, with code 0, within the grace; a second signal ends it at once.
+TEST_F(QuitGuard, AStuckProcessEndsWithinTheGraceAndASecondSignalAtOnce) {
+    struct Case {
+        const char* what;
+        int signals;
+        double at_least, at_most;  // seconds the child lives
+    } cases[] = {
+        {"one signal", 1, quit_guard::GRACE_SECONDS * 0.9, 10.0},
+        {"two signals", 2, 0.0, quit_guard::GRACE_SECONDS * 0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EXIT(
+            {
+                quit_guard::install();
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < c.signals; ++i) ::raise(SIGTERM);
+                // The child's own clock: the parent's also holds the child's start-up.
+                for (;;) {
+                    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    if (s > c.at_most) std::_Exit(9);
+                    ::usleep(1000);
+                }
+            },
+            testing::ExitedWithCode(0), "");
+        const double lived = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_GE(lived, c.at_least);
+    }
 }
