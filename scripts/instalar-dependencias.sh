@@ -6,7 +6,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev nlohmann-json3-dev libx11-dev
   libgtest-dev libbenchmark-dev
   python3 python3-fonttools
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick time
   python3-numpy python3-pil abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
 )
 missing=()
