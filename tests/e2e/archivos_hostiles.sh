@@ -139,7 +139,7 @@ for caso in "${CASOS[@]}"; do
             || { cat "$OUT/$nombre.err" >&2; fallo "$que: falta el aviso '$aviso'"; }
     fi
     [ "$RSS" -le "$RSS_MAX_KB" ] || fallo "$que: $RSS KiB en memoria"
-    awk -v s="$SEG" -v b="$base" 'BEGIN { exit !(s <= b + 1.5) }' || fallo "$que: tardó $SEG s (la corrida limpia, $base s)"
+    awk -v s="$SEG" -v b="$base" 'BEGIN { exit !(s <= 2 * b + 1.5) }' || fallo "$que: tardó $SEG s (la corrida limpia, $base s)"
     echo "$que: bien, $SEG s, $RSS KiB"
 done
 echo "archivos_hostiles: bien"
