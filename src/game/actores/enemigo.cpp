@@ -236,8 +236,15 @@ void Enemigo::_paso_entrada(double dt) {
 void Enemigo::_pintar_entrada() {
     if (!spr) return;
     const double k = 1.0 - entrada / std::max(_entrada_total, 0.01);
-    if (vuela_) spr->modulate.a = static_cast<float>(std::clamp(k, 0.0, 1.0));
-    else spr->position.y = entrada > 0 ? static_cast<float>(std::round(tam.y * (1.0 - k))) : 0.0f;
+    if (vuela_) {
+        spr->modulate.a = static_cast<float>(std::clamp(k, 0.0, 1.0));
+        return;
+    }
+    // A walker climbs out of the ground: the picture is lowered and its part still below the
+    // floor line (the feet) is not drawn, so nothing of it shows inside the dirt.
+    spr->position.y = entrada > 0 ? static_cast<float>(std::round(tam.y * (1.0 - k))) : 0.0f;
+    const float escala = std::abs(spr->scale.y) > 0.01f ? std::abs(spr->scale.y) : 1.0f;
+    spr->ocultar_abajo(spr->position.y / escala);
 }
 
 void Enemigo::_tic_visual(double dt) {

@@ -120,23 +120,28 @@ void Anim::_process(double dt) {
 }
 
 void Anim::_draw(eng::Canvas& c) {
-    const float w = static_cast<float>(fw_), h = static_cast<float>(fh_);
+    const float w = static_cast<float>(fw_);
+    // Only whole rows are left out, so the cut falls on the pixel grid of the art.
+    const float h = static_cast<float>(fh_) - std::min(std::floor(oculto_abajo_), static_cast<float>(fh_));
+    if (h <= 0) return;
     const float d = std::clamp(material.destello, 0.0f, 1.0f);
     const eng::Color capa{material.tinte.r, material.tinte.g, material.tinte.b, d};
     if (falta_) {
-        _figura_suplente(c);
+        if (h < static_cast<float>(fh_)) c.rect({desplazamiento_, {w, h}}, color_falta_);
+        else _figura_suplente(c);
         if (d > 0) c.rect({desplazamiento_, {w, h}}, capa);
         return;
     }
     eng::Rect2 destino = espejo_ ? eng::Rect2{desplazamiento_.x + w, desplazamiento_.y, -w, h}
                                  : eng::Rect2{desplazamiento_, {w, h}};
-    c.texture_region(tex_, destino, region_);
+    const eng::Rect2 fuente{region_.pos, {region_.size.x, h}};
+    c.texture_region(tex_, destino, fuente);
     // The flash: the same picture as a flat silhouette of the tint on top, at the strength as
     // opacity. For pixel art (every pixel opaque or clear) this is exactly the colour mix.
     if (d > 0) {
         const bool plano = c.flat();
         c.set_flat(true);
-        c.texture_region(tex_, destino, region_, capa);
+        c.texture_region(tex_, destino, fuente, capa);
         c.set_flat(plano);
     }
 }

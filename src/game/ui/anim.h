@@ -7,6 +7,7 @@
 // eye on the side it faces, so a fighter without art stays visible and playable.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,12 @@ public:
     void mirar(double dir);
     // The frame size: the strip's, or the placeholder's while the art is missing.
     eng::Vec2 tam_cuadro() const;
+    // Leaves out the bottom `filas` rows of the picture (0: draws it whole), for a fighter still
+    // under the floor it is climbing out of: the part below the floor line is not drawn.
+    void ocultar_abajo(float filas) { oculto_abajo_ = std::max(0.0f, filas); }
+    float oculto_abajo() const { return oculto_abajo_; }
 
+    const TablaAnim& tabla() const { return tabla_; }
     const std::string& actual() const { return actual_; }
     bool terminada() const { return terminada_; }
     bool congelada() const { return congelada_; }
@@ -96,4 +102,5 @@ private:
     int cuadro_ = 0;
     eng::Vec2 desplazamiento_;
     eng::Rect2 region_;
+    float oculto_abajo_ = 0.0f;
 };

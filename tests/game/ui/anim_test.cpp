@@ -326,3 +326,51 @@ TEST(Anim, DrawsTheFrameMirroredOrThePlaceholderWithItsEye) {
         EXPECT_TRUE(igual(img.get_pixel(izq ? 9 : 30, 16), relleno)) << "a 2-pixel margin";
     }
 }
+
+// A fighter still under the floor: the bottom rows left out are not drawn, the rows above are
+// the frame's own, mirrored or not, and the flash covers only what is drawn.
+TEST(Anim, LeavesOutTheRowsStillUnderTheFloor) {
+    Tiras tiras;
+    EVA_SALTAR_GOLDEN_SI(!ui_prueba::renderer_listo(), "no offscreen renderer");
+    eng::Image img(20, 10);  // two 10 x 10 frames; green = row + 1, so a drawn row says which it is
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) img.set_pixel(x, y, eng::Color::bytes(x, y + 1, 0));
+    ASSERT_TRUE(img.save_png(tiras.ruta("alza.png")));
+    tiras.texto("alza.json", R"({"fw": 10, "fh": 10, "n": 2})");
+
+    struct Caso {
+        float oculto;
+        bool espejo;
+        float destello;
+        int filas_dibujadas;
+    };
+    for (const Caso& k : {Caso{0, false, 0, 10}, Caso{3, false, 0, 7}, Caso{3.7f, true, 0, 7},
+                          Caso{9, false, 1, 1}, Caso{10, false, 0, 0}, Caso{25, true, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "oculto " << k.oculto << " espejo " << k.espejo);
+        AnimPrueba a;
+        a.configurar({{"x", fila(0, true, {1}, "alza")}});
+        a.mirar(k.espejo ? -1 : 1);
+        a.ocultar_abajo(k.oculto);
+        a.material.destello = k.destello;
+        const eng::Image foto = ui_prueba::dibujar(30, 30, [&](eng::Canvas& c) {
+            c.set_transform(eng::Transform2D::translation({15, 20}));
+            a.dibujar(c);
+        });
+        // The frame spans rows 10..19 above the feet at y = 20, columns 10..19.
+        for (int y = 10; y < 20; ++y) {
+            const eng::Color p = foto.get_pixel(12, y);
+            if (y - 10 < k.filas_dibujadas) {
+                if (k.destello == 0) {
+                    EXPECT_EQ(p.g8(), y - 10 + 1) << "row " << y;
+                } else {
+                    EXPECT_EQ(p.r8(), 255) << "row " << y << " flashed white";
+                }
+            } else {
+                EXPECT_EQ(p.r8() + p.g8(), 0) << "row " << y << " is under the floor";
+            }
+        }
+        if (k.filas_dibujadas > 0 && k.destello == 0) {
+            EXPECT_EQ(foto.get_pixel(10, 10).r8(), k.espejo ? 19 : 10) << "the frame's own columns";
+        }
+    }
+}

@@ -254,10 +254,12 @@ TEST_F(Base, EntradaLevantaAlQueAnda) {
     // Half way the sprite is still half under the ground.
     cuadros(14);
     EXPECT_NEAR(m->spr->position.y, 22, 1);
+    EXPECT_EQ(m->spr->oculto_abajo(), m->spr->position.y) << "what is still in the ground is not drawn";
     EXPECT_FALSE(m->recibir(1, 1, "machete"));
     EXPECT_EQ(m->ias, 0);
     EXPECT_GT(hasta([&] { return m->ias > 0; }, 30), 0);
     EXPECT_EQ(m->spr->position.y, 0);
+    EXPECT_EQ(m->spr->oculto_abajo(), 0) << "out of the ground it is drawn whole";
     EXPECT_TRUE(m->recibir(1, 1, "machete"));
 }
 
