@@ -16,7 +16,7 @@ void Cadaver::_config() {
     color = {0.45f, 0.5f, 0.38f};
     invulnerable = true;
     contacto = false;
-    anims({{"saliendo", {"en_cadaver", 1, false, {0}}}, {"andar", {"en_cadaver", 4, true, {1, 2, 3}}}});
+    anims({{"saliendo", {"en_cadaver", 1, false, {0}}}, {"andar", {"en_cadaver", 4, true, {1, 2, 3, 4}}}});
     cambiar("enterrado");
 }
 

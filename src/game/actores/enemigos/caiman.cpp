@@ -9,7 +9,7 @@ void Caiman::_config() {
     vel = 25;
     peso = 0.3;
     color = {0.3f, 0.42f, 0.22f};
-    anims({{"reptar", {"en_caiman", 3, true, {0, 1}}},
+    anims({{"reptar", {"en_caiman", 6, true, {0, 1, 4, 5, 6, 7}}},
            {"fauces", {"en_caiman", 1, false, {2}}},
            {"mordisco", {"en_caiman", 1, false, {3}}},
            {"quieto", {"en_caiman", 1, false, {0}}}});

@@ -11,7 +11,7 @@ void Culebra::_config() {
     vel = 35;
     peso = 1;
     color = {0.4f, 0.6f, 0.2f};
-    anims({{"reptar", {"en_culebra", 5, true, {0, 1}}},
+    anims({{"reptar", {"en_culebra", 5, true, {0, 1, 4, 5}}},
            {"enroscada", {"en_culebra", 1, false, {2}}},
            {"ataque", {"en_culebra", 1, false, {3}}}});
     cambiar("repta");

@@ -18,7 +18,7 @@ void Diablito::_config() {
     vel = 55;
     peso = 1;
     color = {0.85f, 0.2f, 0.15f};
-    anims({{"baile", {"en_diablito", 6, true, {0, 1}}},
+    anims({{"baile", {"en_diablito", 6, true, {0, 4, 1, 5}}},
            {"arriba", {"en_diablito", 1, false, {2}}},
            {"lanza", {"en_diablito", 1, false, {3}}}});
     cambiar("baila");

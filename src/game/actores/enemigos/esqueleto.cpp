@@ -12,7 +12,7 @@ void Esqueleto::_config() {
     vel = 40;
     peso = 1;
     color = {0.86f, 0.82f, 0.68f};
-    anims({{"andar", {"en_esqueleto", 6, true, {}}},
+    anims({{"andar", {"en_esqueleto", 6, true, {3, 4, 5, 6}}},
            {"quieto", {"en_esqueleto", 1, false, {0}}},
            {"tajo", {"en_esqueleto", 14, false, {1, 2}}}});
     cambiar("patrulla");

@@ -14,7 +14,7 @@ void Lanzahuesos::_config() {
     vel = 45;
     peso = 1;
     color = {0.8f, 0.78f, 0.66f};
-    anims({{"andar", {"en_lanzahuesos", 6, true, {0, 1}}},
+    anims({{"andar", {"en_lanzahuesos", 6, true, {1, 4, 5, 6}}},
            {"quieto", {"en_lanzahuesos", 1, false, {0}}},
            {"brazo", {"en_lanzahuesos", 1, false, {2}}},
            {"lanza", {"en_lanzahuesos", 1, false, {3}}}});

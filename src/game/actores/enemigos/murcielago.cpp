@@ -17,7 +17,7 @@ void Murcielago::_config() {
     vel = 120;
     peso = 1;
     color = {0.25f, 0.2f, 0.3f};
-    anims({{"colgado", {"en_murcielago", 1, false, {0}}}, {"aleteo", {"en_murcielago", 12, true, {}}}});
+    anims({{"colgado", {"en_murcielago", 1, false, {0}}}, {"aleteo", {"en_murcielago", 12, true, {1, 2, 3, 4}}}});
     cambiar("colgado");
 }
 

@@ -11,7 +11,7 @@ void Perro::_config() {
     vel = CORRE;
     peso = 1;
     color = {0.35f, 0.27f, 0.2f};
-    anims({{"correr", {"en_perro", 11, true, {0, 1, 2}}},
+    anims({{"correr", {"en_perro", 11, true, {1, 2, 4, 5, 6, 7}}},
            {"quieto", {"en_perro", 1, false, {0}}},
            {"salto", {"en_perro", 1, false, {3}}}});
     cambiar("acecha");
