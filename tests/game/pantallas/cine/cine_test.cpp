@@ -285,6 +285,45 @@ TEST_F(EstadoDelCuadro, LatidoDosGolpesPorPeriodo) {
     EXPECT_EQ(llamadas(), (Lista{"sfx land 0.45 0.50"}));  // beat 1 of period 3
 }
 
+// The thunder mark and the heartbeat counters belong to the shot: putting a shot (the same one
+// again or another) starts them clean, and a shot entered in its middle counts what it passed.
+TEST_F(EstadoDelCuadro, LasMarcasDeSonidoSonDeCadaPlano) {
+    const Json trueno = {{"capas", {{{"tipo", "relampago"}, {"t", 1.0}, {"vol", 0.7}}}}};
+    const Json latido = {{"capas", {{{"tipo", "latido"}, {"cada", 0.9}, {"doble", 0.18}}}}};
+    const std::string t = "sfx thunder 1.00 0.70", l = "sfx land 1.00 1.00";
+    struct Paso {
+        const Json* plano;  // put at `x` when given, else moved to `x`
+        double x;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+        Lista esperado;
+    };
+    const Caso casos[] = {
+        {"trueno, puesto otra vez", {{&trueno, 1.2}, {nullptr, 1.25}, {&trueno, 1.2}, {nullptr, 1.25}}, {t, t}},
+        {"trueno tras otro plano", {{&trueno, 1.2}, {nullptr, 1.3}, {&latido, 0.5}, {&trueno, 1.0}, {nullptr, 1.3}},
+         {t, t}},
+        {"trueno ya pasado al entrar", {{&trueno, 2.0}, {nullptr, 2.1}, {nullptr, 4.0}}, {}},
+        {"latido, puesto otra vez", {{&latido, 0.0}, {nullptr, 0.2}, {&latido, 0.0}}, {l, l, l}},
+        {"latido entrado a mitad",
+         {{&latido, 1.0}, {nullptr, 1.05}, {nullptr, 1.1}, {nullptr, 1.35}, {nullptr, 1.6}, {nullptr, 1.8}},
+         {l, l}},
+        {"latido tras un salto callado", {{&latido, 0.0}, {nullptr, 0.2}, {nullptr, 2.0}, {&latido, 0.0}},
+         {l, l, l}},
+    };
+    for (const Caso& c : casos) {
+        llamadas();
+        for (const Paso& p : c.pasos) {
+            if (p.plano)
+                cine_->poner(*p.plano, 5.0, p.x);
+            else
+                cine_->fijar_t(p.x);
+        }
+        EXPECT_EQ(llamadas(), c.esperado) << c.nombre;
+    }
+}
+
 TEST_F(EstadoDelCuadro, UnaCapaDesconocidaNoHaceNada) {
     const Json p = {{"capas", {{{"tipo", "no_existe"}, {"t", 0}}, "no es una capa", {{"tipo", "destello"}}}}};
     EXPECT_NEAR(en(p, 2.0, 0.05)._blanco, 0.45, 1e-9);
