@@ -884,7 +884,7 @@ void mix_columns(uint32_t* out, const uint16_t* pairs, const int* index, const u
 }  // namespace
 
 void Canvas::stretch_linear(const DirectSource& img, int sx, int sy, int sw, int sh, int w, int h, int ox, int oy,
-                            int vw, int vh) {
+                            int vw, int vh, std::vector<uint32_t>& stretched) {
     const LinearAxis ax = linear_axis(sw, w), ay = linear_axis(sh, h);
     // Where each visible column samples: its left source column and the weight of the next one.
     columns_.resize(static_cast<size_t>(vw));
@@ -910,7 +910,7 @@ void Canvas::stretch_linear(const DirectSource& img, int sx, int sy, int sw, int
     const int span = last - first + 1;
     mixed_.resize(static_cast<size_t>(span) * 4);
     pairs_.resize(static_cast<size_t>(span) * 8);
-    stretched_.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
+    stretched.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
     int64_t prev_key = -1;
     for (int j = 0; j < vh; ++j) {
         const int r = oy + j;
@@ -925,7 +925,7 @@ void Canvas::stretch_linear(const DirectSource& img, int sx, int sy, int sw, int
             row1 = row0 + 1;
             frac = linear_frac(s);
         }
-        uint32_t* out = stretched_.data() + static_cast<size_t>(j) * static_cast<size_t>(vw);
+        uint32_t* out = stretched.data() + static_cast<size_t>(j) * static_cast<size_t>(vw);
         const int64_t key = (int64_t{row0} << 40) | (int64_t{row1} << 16) | frac;
         if (key == prev_key) {
             std::memcpy(out, out - vw, static_cast<size_t>(vw) * 4);
@@ -980,8 +980,18 @@ bool Canvas::scaled_direct(const Texture& t, int sx, int sy, int sw, int sh, int
     }
     if (smooth) {
         // The renderer stretches smoothly into a picture of its own, then blits that 1:1.
-        stretch_linear(src, sx, sy, sw, sh, w, h, x0 - x, y0 - y, x1 - x0, y1 - y0);
-        const DirectSource stretched{reinterpret_cast<const uint8_t*>(stretched_.data()),
+        const std::array<int, 10> place{sx, sy, sw, sh, w, h, x0 - x, y0 - y, x1 - x0, y1 - y0};
+        int slot = 0;
+        while (slot < 2 && (smooth_[slot].texture != t.id() || smooth_[slot].place != place)) ++slot;
+        if (slot == 2) {
+            slot = 1 - smooth_last_;
+            smooth_[slot].texture = 0;  // unset while it is being made
+            stretch_linear(src, sx, sy, sw, sh, w, h, x0 - x, y0 - y, x1 - x0, y1 - y0, smooth_[slot].px);
+            smooth_[slot].texture = t.id();
+            smooth_[slot].place = place;
+        }
+        smooth_last_ = slot;
+        const DirectSource stretched{reinterpret_cast<const uint8_t*>(smooth_[slot].px.data()),
                                      static_cast<size_t>(x1 - x0) * 4, x1 - x0, y1 - y0, true, src.opaque};
         lay(stretched, 0, 0, x0, y0, x1, y1, tint, add);
         return true;

@@ -2,6 +2,7 @@
 // multiplied by the current modulate colour and blended with the current blend mode.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -178,7 +179,17 @@ private:
     // the sw x sh pixels of img from (sx, sy) over w x h, to the bit, into stretched_ (its
     // bilinear scaler: seven-bit weights, rows mixed first and kept unrounded).
     void stretch_linear(const DirectSource& img, int sx, int sy, int sw, int sh, int w, int h, int ox, int oy, int vw,
-                        int vh);
+                        int vh, std::vector<uint32_t>& out);
+    // The smooth stretches of the last two pictures drawn so, each kept with its texture and
+    // placement: a picture held still (the old shot under a crossfade, a camera at rest) is not
+    // stretched again frame after frame.
+    struct SmoothStretch {
+        uint64_t texture = 0;
+        std::array<int, 10> place{};
+        std::vector<uint32_t> px;
+    };
+    SmoothStretch smooth_[2];
+    int smooth_last_ = 0;
     // A normal or additive texture draw straight onto the direct surface when it is a 1:1 placement
     // (or a mirror the software renderer would draw from the mirrored copy); false otherwise.
     bool textured_direct(const Texture& t, Rect2 dst, Rect2 src, Color col);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <vector>
 
 #include "engine/util/log.h"
@@ -31,6 +32,11 @@ void set_current_sdl_renderer(SDL_Renderer* r) {
     ++g_generation;
     SDL_RendererInfo info;
     g_software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+uint64_t Texture::next_id() {
+    static std::atomic<uint64_t> n{0};
+    return ++n;
 }
 
 Texture::~Texture() {

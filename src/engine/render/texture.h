@@ -48,11 +48,15 @@ public:
     const TexturePtr& mirrored_x() const;
     // Every pixel fully opaque: drawn without blending when nothing else asks for it.
     bool opaque() const { return opaque_; }
+    // A number no other texture of the run has: the pixels are written once, when it is made, so
+    // what is worked out from them can be kept under this number.
+    uint64_t id() const { return id_; }
     void set_filter(Filter f);
     Filter filter() const { return filter_; }
 
 private:
     Texture() = default;
+    static uint64_t next_id();
     SDL_Texture* tex_ = nullptr;
     uint64_t generation_ = 0;  // the renderer it was made on; stale once that renderer is gone
     int w_ = 0, h_ = 0;
@@ -61,6 +65,7 @@ private:
     const uint32_t* argb_ = nullptr;
     int argb_stride_ = 0;
     bool opaque_ = false;
+    uint64_t id_ = next_id();
     mutable TexturePtr mask_;
     mutable TexturePtr mirror_;
 };

@@ -758,6 +758,53 @@ TEST_F(CanvasTest, ScaledTextureDrawsMatchTheSoftwareRendererExactly) {
     }
 }
 
+// The smooth stretches taken straight onto the frame are kept from draw to draw under their
+// texture and placement: a picture drawn again (moved, between others, in the next frame), at
+// another size, cut by the frame, or a new picture made where a freed one was must each still
+// leave the frame exactly as the software renderer does.
+TEST_F(CanvasTest, KeptSmoothStretchesStayExact) {
+    constexpr int W = 320, H = 200, PW = 37, PH = 29;
+    Noise ruido(31337);
+    TexturePtr t_fondo = Texture::from_image(noisy_frame(ruido, W, H));
+    const Pictures uno = test_pictures(ruido), otro = test_pictures(ruido);
+    auto suave = [](const Image& img) {
+        TexturePtr t = Texture::from_image(img, false);
+        if (t) t->set_filter(Filter::Linear);
+        return t;
+    };
+    TexturePtr a = suave(uno.mixed), b = suave(uno.opaque);
+    ASSERT_TRUE(t_fondo && a && b);
+    const Rect2 todo{0, 0, PW, PH};
+    const Color TINTE{0.8f, 0.4f, 0.2f, 1.0f};
+    auto dibuja = [&](const TexturePtr& t, Rect2 dst, Color k = WHITE) { c().texture_region(t, dst, todo, k); };
+    struct Cuadro {
+        const char* que;
+        std::function<void()> antes;  // run once, before the frame
+        std::function<void()> dibujo;
+    };
+    const Cuadro cuadros[] = {
+        {"first", nullptr, [&] { dibuja(a, {10, 20, 2 * PW, 2 * PH}); }},
+        {"again, moved", nullptr, [&] { dibuja(a, {40, 30, 2 * PW, 2 * PH}); }},
+        {"between two others", nullptr,
+         [&] {
+             dibuja(a, {10, 20, 2 * PW, 2 * PH});
+             dibuja(b, {100, 20, 2 * PW, 2 * PH});
+             dibuja(a, {200, 20, 2 * PW, 2 * PH}, TINTE);
+         }},
+        {"another size", nullptr, [&] { dibuja(a, {10, 20, 2 * PW + 1, 2 * PH}); }},
+        {"made anew where one was freed", [&] { a = suave(otro.mixed); }, [&] { dibuja(a, {10, 20, 2 * PW + 1, 2 * PH}); }},
+        {"cut by the frame", nullptr, [&] { dibuja(a, {-30, -20, 2 * PW + 1, 2 * PH}); }},
+        {"cut otherwise", nullptr, [&] { dibuja(a, {-10, -20, 2 * PW + 1, 2 * PH}); }},
+        {"whole again", nullptr, [&] { dibuja(a, {10, 20, 2 * PW + 1, 2 * PH}); }},
+    };
+    for (const Cuadro& k : cuadros) {
+        if (k.antes) k.antes();
+        ASSERT_TRUE(a);
+        const Image esperado = over(t_fondo, false, k.dibujo);
+        EXPECT_TRUE(same_pixels(over(t_fondo, true, k.dibujo), esperado, 3)) << k.que;
+    }
+}
+
 // Shapes of one colour (circles, arcs, strokes, polygons, turned rectangles) taken straight onto
 // the headless frame must leave it exactly as the software renderer's triangles do, including
 // its habit of filling two triangles that make an axis-aligned rectangle as that rectangle.
