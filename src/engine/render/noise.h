@@ -40,8 +40,28 @@ public:
     Image image(int w, int h) const;
 
 private:
-    // One octave: gradient noise on a lattice of `cells` (repeating when > 0) per axis.
-    float octave(float x, float y, int cells_x, int cells_y, uint64_t salt) const;
+    // A lattice cell of one octave: its corner (ix, iy) and the gradients at its four corners
+    // (top-left, top-right, bottom-left, bottom-right).
+    struct Cell {
+        int64_t ix = 0, iy = 0;
+        Vec2 g[4];
+        bool set = false;
+    };
+    Cell cell(int64_t ix, int64_t iy, int cells_x, int cells_y, uint64_t salt) const;
+    static float blend(const Cell& c, float tx, float ty);
+    // One octave: gradient noise on a lattice of `cells` (repeating when > 0) per axis. With
+    // `last`, the cell of the previous sample of this octave, reused when the sample falls in it.
+    float octave(float x, float y, int cells_x, int cells_y, uint64_t salt, Cell* last) const;
+    // What every sample works out alike: the cells in a period, the frequencies, the octaves.
+    struct Lattice {
+        int cells_x = 0, cells_y = 0;
+        float fx = 0, fy = 0;
+        int lacunarity = 1, octaves = 1;
+    };
+    Lattice lattice() const;
+    // get(), keeping one cell per octave in `cells` (when not null: l.octaves of them) from one
+    // sample to the next.
+    float sample(float x, float y, const Lattice& l, Cell* cells) const;
 
     uint64_t seed_ = 0;
     Vec2 period_{};

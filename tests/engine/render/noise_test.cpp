@@ -81,3 +81,29 @@ TEST(Noise, RangeAndSmoothness) {
     EXPECT_EQ(darkest, 0) << "the picture spans the field's full range";
     EXPECT_EQ(lightest, 255);
 }
+
+TEST(Noise, FieldIsTheSamplesPixelByPixel) {
+    // field() keeps each octave's lattice cell from one pixel to the next: every value must be
+    // get()'s own, to the bit, whether cells are many pixels wide or a pixel or two, on a
+    // repeating lattice or not, and with any number and spacing of octaves.
+    struct Case {
+        const char* name;
+        Vec2 period;
+        float frequency;
+        int octaves, lacunarity;
+        int w, h;
+    };
+    for (const Case& k : {Case{"fog", {512, 576}, 0.008f, 3, 2, 512, 96}, Case{"cells of two pixels", {}, 0.5f, 2, 2, 67, 41},
+                          Case{"narrow period", {40, 30}, 0.1f, 4, 3, 90, 70},
+                          Case{"under a cell a pixel", {}, 1.7f, 1, 2, 33, 29}}) {
+        Noise2D n = make(21, k.period, k.frequency, k.octaves);
+        n.lacunarity = k.lacunarity;
+        const std::vector<float> f = n.field(k.w, k.h);
+        ASSERT_EQ(f.size(), static_cast<size_t>(k.w * k.h)) << k.name;
+        int wrong = 0;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                if (f[static_cast<size_t>(y * k.w + x)] != n.get(static_cast<float>(x), static_cast<float>(y))) ++wrong;
+        EXPECT_EQ(wrong, 0) << k.name;
+    }
+}
