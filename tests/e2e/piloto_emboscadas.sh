@@ -32,21 +32,27 @@ for d in 1 2 3 4 5 6 7 8 9 10; do
     ! grep -q '^PILOTO vuelta_atras' <<<"$antes" || fallo "j$d: vuelta atrás antes de la emboscada"
     echo "j$d: $(grep -m1 -o '^PILOTO sala=[a-z]*' "$OUT/j$d.out" | cut -d= -f2), atascos $n"
 done
-# A running ambush is reported every 15 s: the player, then each live member.
+# A running ambush is reported every 15 s: the player, then each live member. The player wins
+# most ambushes before that; the first one that lasts two reports is measured.
 : >"$OUT/informes.out"
 "$BIN" --headless --piloto --inmortal --todo --jornada=2 >"$OUT/informes.out" 2>/dev/null &
 pid=$!
+dos_informes() {
+    awk '/^PILOTO emboscada t=/ { match($0, /t=[0-9.]+/); t0 = substr($0, RSTART + 2, RLENGTH - 2); n = 0 }
+         /^PILOTO emboscada_vencida/ { n = 0 }
+         /^PILOTO emboscada_quedan / { match($0, /t=[0-9.]+$/); ts[++n] = substr($0, RSTART + 2);
+                                       if (n == 2) { print t0, ts[1], ts[2]; exit } }' "$OUT/informes.out"
+}
 for _ in $(seq 1 600); do
-    [ "$(grep -c '^PILOTO emboscada_quedan ' "$OUT/informes.out")" -ge 2 ] && break
+    [ -n "$(dos_informes)" ] && break
     sleep 0.1
 done
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-t0=$(grep -m1 '^PILOTO emboscada t=' "$OUT/informes.out" | grep -o 't=[0-9.]*' | cut -d= -f2)
-mapfile -t ts < <(grep '^PILOTO emboscada_quedan ' "$OUT/informes.out" | head -2 | grep -o 't=[0-9.]*$' | cut -d= -f2)
-[ "${#ts[@]}" -eq 2 ] || fallo "informes: no hubo dos informes"
-awk -v a="$t0" -v b="${ts[0]}" -v c="${ts[1]}" 'BEGIN { d1 = b - a; d2 = c - a; exit !(d1 > 14.8 && d1 < 15.2 && d2 > 29.8 && d2 < 30.2) }' ||
-    fallo "informes: a los ${ts[0]} y ${ts[1]} s de una emboscada empezada a los $t0 s"
+read -r t0 t1 t2 <<<"$(dos_informes)" || true
+[ -n "${t2:-}" ] || fallo "informes: ninguna emboscada dio dos informes"
+awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { d1 = b - a; d2 = c - a; exit !(d1 > 14.8 && d1 < 15.2 && d2 > 29.8 && d2 < 30.2) }' ||
+    fallo "informes: a los $t1 y $t2 s de una emboscada empezada a los $t0 s"
 grep -m1 '^PILOTO emboscada_quedan catire(x[0-9]*,y[0-9]*) [a-z]*(x[0-9]*,y[0-9]*,entrada[0-9.]*)' "$OUT/informes.out" >/dev/null ||
     fallo "informes: $(grep -m1 '^PILOTO emboscada_quedan' "$OUT/informes.out")"
 echo "piloto_emboscadas: bien"

@@ -18,6 +18,8 @@
 //                         the heading, food and candles, the watch on progress
 //   piloto_mover.cpp      the mover: the wished direction turned into walks, jumps, hops,
 //                         dashes over spikes, machete strokes at blocks and ring pulls
+//   piloto_pelea.cpp      the target, the weapons against it, the song, the final verses,
+//                         the ledge climb and the walk down
 //   piloto_guia.cpp       following the route planner's path toward a far exit
 //   piloto_rescate.cpp    stalls, rescues, detours and fights given up
 // The movement model (modelo.h) and the route planner (ruta.h) are plain classes of their own.
@@ -202,7 +204,7 @@ public:
     void _romper_velas(const Jugador* j, int ir, piloto::Deseo& desea);
     bool _quite_listo(const Jugador* j) const;
     void _leer_plataformas(Nivel* niv);
-    void _traza_nivel(const Jugador* j);
+    void _traza_nivel(const Jugador* j, const eng::Node* obj);
 
     // ---- the mover (piloto_mover.cpp) ----
     static constexpr double JALON_ALCANCE = 170, JALON_MIN = 30;
@@ -217,7 +219,9 @@ public:
     void _mover_suelo(Nivel* niv, const Jugador* j, int ir, piloto::Deseo& desea);
     bool _plan_esquiva(const Jugador* j, piloto::Deseo& desea);
     std::vector<eng::Vec2> _argollas(Nivel* niv) const;
-    std::vector<eng::Vec2> _argollas_libres(const Jugador* j, double alcance = JALON_ALCANCE) const;
+    // The rings a pull may take now; `sin_veto` ignores "--piloto_sin_jalon_jefe" (a whip
+    // stroke near a ring pulls whether or not the run may pull in boss fights).
+    std::vector<eng::Vec2> _argollas_libres(const Jugador* j, double alcance = JALON_ALCANCE, bool sin_veto = false) const;
     bool _hay_argolla(const Jugador* j) const;
     std::optional<eng::Vec2> _argolla_mas_cerca(const Jugador* j) const;
     std::optional<eng::Vec2> _argolla_para_cruzar(const Jugador* j, int ir) const;
@@ -231,6 +235,73 @@ public:
     void _saltar(piloto::Deseo& desea);
     void _fijar_plan(const std::string& plan, int dir);
     static void _dir(piloto::Deseo& desea, int d);
+
+    // ---- fighting (piloto_pelea.cpp) ----
+    static constexpr double OBJ_DY = 220;      // px from the hero's centre: no farther target
+    static constexpr double OBJ_LEJOS = 280;   // px of gap beyond which only ambush members count
+    static constexpr double OBJ_BAJO = 48;     // px below the feet a walker may reach and count
+    static constexpr double OBJ_TOPE = 300;    // score above which a non-member is no target
+    static constexpr double ESCOLTA_CERCA = 110, ESCOLTA_DY = 90;  // a boss's helper at hand
+    static constexpr double JEFE_ACERCA = 40;  // px/s of a touching boss's approach to back off
+    static constexpr double AVISO_SIN = 0.5;   // s of warning of a type that declares none
+    static constexpr double ATQ_DURA = 0.26, ENCADENA = 0.6;  // a stroke, and the share before a chain
+    static constexpr double CARGA_BENDITA = 0.62;  // s "sub" is held for a blessed stone
+    static constexpr double COPLA_ENTRE = 1.5, COPLA_RADIO = 200, COPLA_JEFE = 220;
+    static constexpr double VERSO_OK_ENTRE = 1.2;  // s between two taps of the final verses
+    static constexpr double TREPA_MIN = 92, TREPA_MAX = 140;  // px: a ledge only a double jump reaches
+    static constexpr double TREPA_ESPERA = 3.0;     // s the enemy stays up there before the climb
+    static constexpr double TREPA_MISMO_ALTO = 8;   // px the ledge may move and still be the same
+    static constexpr double TREPA_CAMINO = 8.0;     // s of approach before giving the climb up
+    static constexpr double BAJAR_SIM = 1.5;        // s of walk foreseen when walking down
+
+    // What a target's box is to the hero standing at his feet.
+    struct Medida {
+        int lado = 1;        // +1 when the box's centre is at or right of the feet
+        double borde = 0;    // px from the feet to the box's near edge
+        double hueco = 0;    // the same less 7 px (the hero's half width), not below 0
+        bool cabeza = false; // overlaps 4 to 56 px above the feet
+        bool latigo = false; // overlaps 28 to 46 px above the feet
+    };
+    static Medida medir(eng::Vec2 pies, const eng::Rect2& caja);
+    // The slingshot's aim keys toward a point: none, "arriba" and the side (45 degrees), or
+    // "arriba" alone (straight up).
+    static std::vector<std::string> apunte_china(eng::Vec2 pies, int lado, eng::Vec2 blanco);
+    static bool _volador(const eng::Node* e);
+    static bool _invulnerable(const eng::Node* e);
+
+    const eng::Node* _objetivo(Nivel* niv, const Jugador* j, bool emb, bool es_jefe);
+    int _pelear(Nivel* niv, const Jugador* j, const eng::Node* e, piloto::Deseo& desea);
+    bool _acercarse(const eng::Node* e) const;
+    std::optional<double> _aviso_resta(const eng::Node* e);
+    void _seguir_carga(double dt, piloto::Deseo& desea);
+    bool _cantar_copla(Nivel* niv, const Jugador* j, bool emb, bool es_jefe, piloto::Deseo& desea);
+    bool _copla_final(Nivel* niv);
+    bool _trepar(const Jugador* j, const Mapa* m, const eng::Node* e, double dt, piloto::Deseo& desea);
+    bool _bajar(const Jugador* j, const Mapa* m, const eng::Node* e, piloto::Deseo& desea);
+    static int _canto_cercano(const Mapa* m, eng::Vec2 p);
+
+    std::vector<std::string> _apunte_guardado;  // the aim kept while a blessed stone charges
+    double _jefe_px = 0.0, _jefe_pt = 0.0;      // a touching boss's last x and its time
+    double _copla_ult = -10.0;
+    int _verso_visto = -1;
+    double _verso_ok_t = -10.0;
+    std::map<std::string, double> _aviso_k;     // warning time by enemy type, read once
+    // the ledge climb
+    uint64_t _trepa_obj = 0;
+    eng::Handle<eng::Node> _trepa_nodo;
+    int _trepa_hp = -1;
+    double _trepa_techo = INF;  // the ledge's top when the still clock started
+    double _trepa_quieto = 0.0;
+    int _trepa_fase = 0;        // 0 approach, 1 first jump, 2 double jump, 3 rise and step on
+    double _trepa_t = 0.0;
+    int _trepa_lado = 0;
+    double _trepa_px = INF;
+    double _trepa_atasco = 0.0;
+    int _trepa_fallos = 0;
+    double _trepa_camino = 0.0;
+    double _trepa_min = 0.0;
+    std::map<uint64_t, double> _trepa_veto;
+    int _bajar_dir = 0;
 
     // ---- the route planner's follower (piloto_guia.cpp) ----
     static constexpr double GUIA_REFRESCO = 0.25;

@@ -53,9 +53,9 @@ std::vector<eng::Vec2> Piloto::_argollas(Nivel* niv) const {
     return out;
 }
 
-std::vector<eng::Vec2> Piloto::_argollas_libres(const Jugador* j, double alcance) const {
+std::vector<eng::Vec2> Piloto::_argollas_libres(const Jugador* j, double alcance, bool sin_veto) const {
     std::vector<eng::Vec2> out;
-    if (!j || !_modelo.m || (_sin_jalon_jefe && _en_jefe) || j->jalones_libres() <= 0) return out;
+    if (!j || !_modelo.m || (_sin_jalon_jefe && _en_jefe && !sin_veto) || j->jalones_libres() <= 0) return out;
     const eng::Vec2 c = j->position - eng::Vec2{0, Jugador::ALTO_CENTRO};
     for (const eng::Vec2& a : _argollas(_niv.get())) {
         const double d = (a - c).length();
@@ -65,7 +65,7 @@ std::vector<eng::Vec2> Piloto::_argollas_libres(const Jugador* j, double alcance
     return out;
 }
 
-bool Piloto::_hay_argolla(const Jugador* j) const { return !_argollas_libres(j, JALON_AVISO).empty(); }
+bool Piloto::_hay_argolla(const Jugador* j) const { return !_argollas_libres(j, JALON_AVISO, true).empty(); }
 
 std::optional<eng::Vec2> Piloto::_argolla_mas_cerca(const Jugador* j) const {
     std::optional<eng::Vec2> mejor;

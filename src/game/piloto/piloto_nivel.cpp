@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actores/componentes_actor.h"
 #include "actores/jugador/jugador.h"
 #include "actores/objetos/objetos.h"
 #include "engine/core/scene_tree.h"
@@ -21,6 +22,14 @@ using piloto::Deseo;
 namespace {
 
 int hacia(double desde, double a) { return a >= desde ? 1 : -1; }
+
+// A target as the room trace names it: its type and x, or "-".
+std::string quien(const eng::Node* n) {
+    eng::Rect2 c;
+    if (!n || !piloto::caja_de(n, &c)) return "-";
+    const std::string tipo = _v(n, &EnemigoNivel::tipo, n->name());
+    return eng::strf("%s@%d", tipo.c_str(), static_cast<int>(c.center().x));
+}
 
 }  // namespace
 
@@ -39,6 +48,8 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
     _modelo.meta_x = _meta_x;
     // 2. The room observer.
     if (_hitos_nivel(niv, j, dt)) return;
+    // 3. The Devil's final verses: only "ok", now and then.
+    if (_copla_final(niv)) return;
     // 4. Hits and combos.
     _contar_aciertos(niv, j);
     const std::string atq = _v(j, &Jugador::_atq, std::string());
@@ -86,6 +97,12 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
     if (modo != Modo::normal) return;
     // 12-14. The Devil's breath and the shadow of his charge; a dodge's double jump.
     if (_aliento(niv, j, desea) || _sombra_embestida(niv, j, desea) || _doble_salto_esquiva(j, desea)) return;
+    // 15. A blessed stone charging.
+    if (_carga_t >= 0) {
+        _seguir_carga(dt, desea);
+        _mover(niv, j, 0, desea);
+        return;
+    }
     // 16. The dodge plans in the air, with a stone at the boss on the way.
     if (_plan_esquiva(j, desea)) {
         const eng::Node* jefe = _v(niv, &Nivel::jefe_nodo, eng::Handle<eng::Node2D>()).get();
@@ -97,6 +114,8 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
         _rescatar(niv, j, dt, desea);
         return;
     }
+    // 18. A ledge climb in the air.
+    if (_trepa_fase > 0 && _trepar(j, m, _trepa_nodo.get(), dt, desea)) return;
     // 19. The general dodge.
     if (_esquivar(niv, j, desea)) return;
     // 20. A boss about to strike.
@@ -106,24 +125,27 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
             return;
         }
     }
-    // 21. The ambush.
+    // 21. The ambush, and the song when enemies crowd in.
     const bool emb = _v(niv, &Nivel::en_emboscada, false);
+    if (_cantar_copla(niv, j, emb, _en_jefe, desea)) return;
     // 22. A crossing plan in the air.
     if (_plan == "cruce" && !suelo && estado == "jugando" && !emb) {
         _mover(niv, j, _plan_dir, desea);
         return;
     }
+    // 23. The target.
+    const eng::Node* obj = _objetivo(niv, j, emb, _en_jefe);
     // 24. The room trace.
-    if (_traza_sala && std::fmod(t, 0.5) < dt) _traza_nivel(j);
-    // 25. The fight watch (no target yet).
-    _vigilar_pelea(j, nullptr, emb, _en_jefe, dt);
+    if (_traza_sala && std::fmod(t, 0.5) < dt) _traza_nivel(j, obj);
+    // 25. The fight watch: a fight that gets nowhere is dropped for a while.
+    if (_vigilar_pelea(j, obj, emb, _en_jefe, dt)) obj = _objetivo(niv, j, emb, _en_jefe);
     // 26. A detour follows the guide toward the nearest exit.
     if (t < _desvio_hasta && _desvio_dir != 0 && !emb && estado == "jugando" && _seguir_guia(niv, j, desea)) {
         _sin_avance = 0.0;
         return;
     }
     // 27. A far exit, above or below: follow the guide, watching the cell it stands on.
-    if (!emb && estado == "jugando" && _rescate.empty() && !(_plan == "cruce" && !suelo) &&
+    if (!obj && !emb && estado == "jugando" && _rescate.empty() && !(_plan == "cruce" && !suelo) &&
         _salida_lejos_en_alto(niv, j) && _seguir_guia(niv, j, desea)) {
         // Only a cell not stood in before is progress: pacing between a few cells is a stall.
         const Celda c = piloto::Ruta::celda_heroe(j->position);
@@ -141,20 +163,27 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
         }
         return;
     }
-    // 28. The wished direction: food, else the heading (striking candles on the way).
+    // 28. The wished direction: food, else the fight (a climb or a walk down first), else the
+    // heading (striking candles on the way).
     int ir = 0;
-    const double botin = _botin_de_vida(niv, j, false);
+    const double botin = _botin_de_vida(niv, j, obj != nullptr);
     const bool comida = std::isfinite(botin);
     if (comida) {
         ir = std::fabs(botin - j->position.x) <= 6 ? 0 : hacia(j->position.x, botin);
+    } else if (obj) {
+        if (_trepar(j, m, obj, dt, desea) || _bajar(j, m, obj, desea)) return;
+        ir = _pelear(niv, j, obj, desea);
     } else {
+        _bajar_dir = 0;
         ir = _rumbo(niv, j);
         if (ir != 0 && !emb) _romper_velas(j, ir, desea);
     }
     // 29.
     _mover(niv, j, ir, desea);
-    // 30. The watch on progress toward the goal.
-    if (!comida && !emb && estado == "jugando" && std::isfinite(_meta_x)) {
+    // 30. The watch on progress toward the goal; a fight that still makes progress holds it.
+    const bool lucha = obj && !comida;
+    const bool quieta = lucha && _pelea_id != 0 && _pelea_sin > 0;
+    if (!comida && (!lucha || quieta) && !emb && estado == "jugando" && std::isfinite(_meta_x)) {
         const double avance = -std::fabs(j->position.x - _meta_x);
         if (avance > _mejor + AVANCE_MIN) {
             _mejor = avance;
@@ -163,7 +192,7 @@ void Piloto::_nivel(Nivel* niv, double dt, Deseo& desea) {
             _sin_avance += _esperando ? dt / 4 : dt;
             if (eng::time_reached(_sin_avance, SIN_AVANCE)) _empezar_rescate(j);
         }
-    } else {
+    } else if (!(lucha && !emb && estado == "jugando")) {
         _sin_avance = 0.0;
     }
 }
@@ -305,12 +334,12 @@ void Piloto::_leer_plataformas(Nivel* niv) {
     }
 }
 
-void Piloto::_traza_nivel(const Jugador* j) {
+void Piloto::_traza_nivel(const Jugador* j, const eng::Node* obj) {
     Nivel* niv = _niv.get();
     const std::string meta = std::isfinite(_meta_x) ? std::to_string(static_cast<int>(_meta_x)) : "-";
     salida(eng::strf("TRAZA_PILOTO t=%.1f x=%d y=%d obj=%s desvio=%d rescate=%s meta_x=%s sin_avance=%.1f "
                      "esperando=%s guia=%d alto=%s",
-                     t, static_cast<int>(j->position.x), static_cast<int>(j->position.y), "-",
+                     t, static_cast<int>(j->position.x), static_cast<int>(j->position.y), quien(obj).c_str(),
                      t < _desvio_hasta ? _desvio_dir : 0, _rescate.c_str(), meta.c_str(), _sin_avance,
                      _esperando ? "true" : "false", static_cast<int>(_guia_camino.size()),
                      niv && _salida_lejos_en_alto(niv, j) ? "true" : "false"));

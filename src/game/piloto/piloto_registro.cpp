@@ -61,6 +61,11 @@ void Piloto::_al_entrar_sala() {
     // A stall here is not one at the same x of the last room.
     _rescate_x = INF;
     _rescates_aqui = 0;
+    // A climb, a walk down or a boss sample belong to the room they were started in.
+    _trepa_fase = 0;
+    _trepa_obj = 0;
+    _bajar_dir = 0;
+    _jefe_pt = 0.0;
 }
 
 // The room observer; true when it ended the run.

@@ -135,6 +135,7 @@ TEST_F(PilotoRegistro, AciertosDeUnaMarca) {
         Piloto* p = piloto();
         EnemigoQuieto* a = enemigo(4, {300, 160});
         EnemigoQuieto* b = enemigo(4, {500, 160});
+        a->entrada = b->entrada = 100;  // still coming in: the player does not fight them (no marks of his own)
         cuadros(1);
         p->_marcar_arma("latigo");
         cuadros(c.cuadros_tras_marca - 1);
