@@ -63,6 +63,12 @@ correr gameover 60 --headless --piloto --pantalla=gameover --piloto_hasta=sala:0
 termina_bien gameover
 en_orden gameover "PILOTO relato=gameover j=1 t=" "PILOTO reintenta n=0 t=" "PILOTO sala=tranquera t="
 
+# A new game from the title menu to the prologue, which comes once the first room's ambush is won.
+correr prologo 120 --headless --piloto --pantalla=titulo --piloto_hasta=prologo
+termina_bien prologo
+en_orden prologo "PILOTO relato=titulo j=1 t=" "PILOTO sala=tranquera t=" "PILOTO emboscada t=" \
+    "PILOTO emboscada_vencida t=" "PILOTO relato=prologo j=1 t=" "PILOTO_OK t="
+
 correr sin_pantalla 30 --headless --piloto --pantalla=nada
 [ "$RC" -eq 1 ] || fallo "sin_pantalla: código $RC"
 tiene_linea sin_pantalla "pantalla no disponible: nada"
