@@ -18,6 +18,13 @@ grep -q '^PILOTO relato=creditos ' "$OUT/campana.out" || fallo "campana: sin cr√
 n=$(grep -c '^PILOTO ficha_cerrada ' "$OUT/campana.out" || true)
 [ "$n" -eq 10 ] || fallo "campana: $n leyendas le√≠das"
 
+# The Devil's final verses: each sung verse logged once, in order, and "ok" pressed no oftener
+# than every 1.2 s (so the logged verses are at least that far apart).
+versos=$(grep -o '^PILOTO verso_cantado n=[0-9]*' "$OUT/campana.out" | cut -d= -f2 | tr '\n' ' ')
+[ -n "$versos" ] && [ "$versos" = "$(seq 1 "$(wc -w <<<"$versos")" | tr '\n' ' ')" ] || fallo "campana: versos cantados: $versos"
+grep '^PILOTO verso_cantado ' "$OUT/campana.out" | grep -o 't=[0-9.]*$' | cut -d= -f2 |
+    awk 'NR > 1 && $1 - prev < 1.05 { bad = 1 } { prev = $1 } END { exit bad }' || fallo "campana: versos a menos de 1.2 s"
+
 for d in 01 02 03 04 05 06 07 08 09 10; do
     grep -o '^@sala [a-z_0-9]*' "$RAIZ/data/niveles/j$d.txt" | cut -d' ' -f2
 done >"$OUT/salas_esperadas.txt"

@@ -169,3 +169,75 @@ TEST_F(PilotoPelea, CadaCuartaPiedraBendita) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ledge climb in a real room: an enemy out of reach on a ledge 128 px up (that no weapon
+// hurts) is climbed to with a jump and a double jump from just off the ledge's end, once it has
+// stood there 3 s; a climb that falls short counts a miss, and the third miss gives it up.
+// Outside ambushes a fight without progress is dropped after 2 s, before any climb could start:
+// the cases keep that watch at rest, as an ambush does (a climb is for ambush members).
+class PilotoTrepa : public piloto_prueba::Escena {
+protected:
+    void cuadros_sin_olvido(int n) {
+        for (int i = 0; i < n; ++i) {
+            piloto()->_pelea_sin = 0;
+            cuadros(1);
+        }
+    }
+    EnemigoQuieto* arriba() {
+        auto e = std::make_unique<EnemigoQuieto>();
+        e->position = {480, 128};
+        e->inmune_a = {"machete", "latigo", "china"};
+        return nivel()->capa_actores->add_child(std::move(e));
+    }
+};
+
+TEST_F(PilotoTrepa, SubeALaRepisaConDobleSalto) {
+    con_nivel();
+    arrancar({"--piloto", "--jornada=0", "--sala=3", "--todo", "--inmortal"});
+    cuadros(2);
+    ASSERT_TRUE(nivel());
+    arriba();
+    Jugador* j = nivel()->jugador.get();
+    ASSERT_TRUE(j);
+    for (int i = 0; i < 20 * 60 && con_prefijo("PILOTO trepa_fin").empty(); ++i) cuadros_sin_olvido(1);
+    EXPECT_EQ(con_prefijo("PILOTO trepa techo"), std::vector<std::string>{"PILOTO trepa techo dy=-128"});
+    const auto fin = con_prefijo("PILOTO trepa_fin");
+    ASSERT_EQ(fin.size(), 1u);
+    EXPECT_EQ(fin[0].rfind("PILOTO trepa_fin arriba=true ", 0), 0u) << fin[0];
+    EXPECT_NEAR(j->position.y, 128, 6);
+    EXPECT_GE(j->position.x, 384 - 7);
+    EXPECT_GE(piloto()->usos["doble"], 1);
+}
+
+TEST_F(PilotoTrepa, SinDobleSaltoNoTrepa) {
+    con_nivel();
+    arrancar({"--piloto", "--jornada=0", "--sala=3", "--inmortal"});
+    cuadros(2);
+    ASSERT_TRUE(nivel());
+    arriba();
+    cuadros_sin_olvido(8 * 60);
+    EXPECT_TRUE(con_prefijo("PILOTO trepa").empty());
+}
+
+TEST_F(PilotoTrepa, TresFallosYLoDeja) {
+    con_nivel();
+    arrancar({"--piloto", "--jornada=0", "--sala=3", "--todo", "--inmortal"});
+    cuadros(2);
+    ASSERT_TRUE(nivel());
+    EnemigoQuieto* e = arriba();
+    Piloto* p = piloto();
+    cuadros(1);
+    p->_trepa_obj = e->id();  // the record of this enemy, with its misses made
+    p->_trepa_nodo = e;
+    p->_trepa_fallos = 3;
+    for (int i = 0; i < 10 * 60 && con_prefijo("PILOTO trepa_desiste").empty(); ++i) cuadros_sin_olvido(1);
+    EXPECT_EQ(con_prefijo("PILOTO trepa_desiste"), std::vector<std::string>{"PILOTO trepa_desiste fallos=3"});
+    EXPECT_GT(p->_trepa_veto[e->id()], p->t + Piloto::OLVIDO - 0.1);
+    // Vetoed: no climb while the veto lasts.
+    cuadros_sin_olvido(8 * 60);
+    EXPECT_TRUE(con_prefijo("PILOTO trepa techo").empty());
+}
+
+}  // namespace
