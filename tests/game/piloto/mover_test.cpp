@@ -177,4 +177,20 @@ TEST_F(PilotoMover, DosJalonesConMenosDeDosDecimasEntreEllos) {
     EXPECT_TRUE(p->_pulsar_jalon(j, argolla, "cruce", d2));
 }
 
+// Under "--piloto_sin_jalon_jefe", in a boss fight no ring may be pulled, yet a ring in reach
+// still makes a whip stroke a pull: the stroke near it is pressed as the non-pulling one
+// ("abajo" with the whip, no direction), not as a plain lash toward the target.
+TEST_F(PilotoMover, SinJalonesEnElJefeElLatigoCercaDeUnaArgollaNoJala) {
+    Jugador* j = abrir(8, {"--inmortal", "--piloto_sin_jalon_jefe"});
+    cuadros(2);
+    ASSERT_TRUE(j->en_suelo());
+    Piloto* p = piloto();
+    p->_en_jefe = true;
+    EXPECT_TRUE(p->_argollas_libres(j).empty());
+    EXPECT_TRUE(p->_hay_argolla(j));
+    piloto::Deseo d;
+    ASSERT_TRUE(p->_latigazo(j, j->dir, false, d));
+    EXPECT_EQ(d.lista(), (std::vector<std::string>{"abajo", "latigo"}));
+}
+
 }  // namespace
