@@ -327,7 +327,7 @@ public:
     static constexpr std::array<std::string_view, 3> SALTAN{"hachador", "juanmachete", "enano"};
     static constexpr double SALTO_JEFE = 40;   // px in one tick: the boss teleported
     static constexpr double CARGA_VEL = 245;   // px/s: a boss without charge flags charging
-    static constexpr double ALIENTO_VEL = 704 / 2.4;  // px/s of the Devil's breath front
+    static constexpr double ALIENTO_VEL = 704 / 2.4;  // px/s of the Devil's breath front (a 720 px arena)
 
     void _medir_jefe(Nivel* niv, double dt);
     // The boss dodge's direction (-1, 0, +1), or nothing to dodge.

@@ -313,7 +313,11 @@ bool Piloto::_aliento(Nivel* niv, const Jugador* j, Deseo& desea) {
         return true;
     }
     if (delante < -40) return false;
-    if (delante > 0 && (delante - 27) / ALIENTO_VEL > 0.22) return true;
+    // The front crosses the arena's floor (8 px in from each edge) in the sweep's time; the
+    // usual arena gives ALIENTO_VEL.
+    const eng::Rect2 arena = _v(e, &JefeNivel::arena, eng::Rect2{});
+    const double vel = arena.size.x > 16 + 1 ? (arena.size.x - 16) / Diablo::ALIENTO_DUR : ALIENTO_VEL;
+    if (delante > 0 && (delante - 27) / vel > 0.22) return true;
     if (_puede_tocar("salto")) {
         _saltar(desea);
         _dir(desea, -d);

@@ -415,6 +415,7 @@ TEST_F(PilotoEsquiva, ElDobleSaltoDeLaEsquiva) {
 TEST_F(PilotoEsquiva, ElAlientoDelDiabloSeSaltaACasiNoventaPixeles) {
     abrir(0);
     Diablo* b = jefe<Diablo>("diablo", 900, {90, 140});
+    b->arena = {32, 0, 720, SUELO};  // the front crosses 704 px in 2.4 s
     en_pelea(b);
     b->aliento_dir = -1;  // sweeping left, toward the hero
     struct Caso {
@@ -432,6 +433,14 @@ TEST_F(PilotoEsquiva, ElAlientoDelDiabloSeSaltaACasiNoventaPixeles) {
         EXPECT_EQ(p()->_aliento(nivel(), j_, d), c.actua);
         EXPECT_EQ(d.lista(), c.teclas);
     }
+    // In a wider arena the front runs faster (1200 px in 2.4 s): at 100 px it is time to jump.
+    plantar(X);
+    p()->_salto_t = -10;
+    b->arena = {32, 0, 1216, SUELO};
+    b->aliento_x = X + 100;
+    piloto::Deseo ancha;
+    EXPECT_TRUE(p()->_aliento(nivel(), j_, ancha));
+    EXPECT_EQ(ancha.lista(), (Teclas{"salto", "der"}));
     // Just after the jump: held, against the sweep, until the front is 60 px past.
     plantar(X);
     p()->_salto_t = p()->t;
