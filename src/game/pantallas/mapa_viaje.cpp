@@ -97,9 +97,32 @@ std::vector<eng::Rect2> MapaViaje::colocar_rotulos(const std::vector<eng::Vec2>&
     return out;
 }
 
+bool MapaViaje::sobre_tierra(const eng::Rect2& b, const std::vector<std::vector<eng::Vec2>>& tierra) {
+    const auto dentro = [](const std::vector<eng::Vec2>& pol, double x, double y) {
+        bool in = false;
+        for (size_t i = 0, j = pol.size() - 1; i < pol.size(); j = i++) {
+            const eng::Vec2 a = pol[i], c = pol[j];
+            if ((a.y > y) != (c.y > y) && x < a.x + (y - a.y) * (c.x - a.x) / (c.y - a.y)) in = !in;
+        }
+        return in;
+    };
+    for (const std::vector<eng::Vec2>& pol : tierra) {
+        if (pol.size() < 3) continue;
+        eng::Rect2 caja{pol[0], {0, 0}};
+        for (const eng::Vec2& p : pol) caja = caja.expand_to(p);
+        if (!caja.intersects(b)) continue;
+        for (double y : {b.top() + 2.0, b.top() + b.size.y / 2.0, b.bottom() - 2.0})
+            for (double x = b.left() + 1; x < b.right(); x += 3)
+                if (dentro(pol, std::min(x, b.right() - 1.0), y)) return true;
+    }
+    return false;
+}
+
 std::vector<eng::Rect2> MapaViaje::colocar_vecinos(const std::vector<eng::Vec2>& centros,
-                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco) {
+                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco,
+                                                   const std::vector<std::vector<eng::Vec2>>& tierra) {
     constexpr double DENTRO = 2, ENTRE_NOMBRES = 8;
+    const double hasta = 3 * alto;  // how far a name on the land looks up and down for the sea
     const double x0 = marco.left() + DENTRO, y0 = marco.top() + DENTRO;
     const double x1 = std::max(x0, marco.right() - DENTRO), y1 = std::max(y0, marco.bottom() - DENTRO - alto);
     std::vector<eng::Rect2> out;
@@ -124,6 +147,22 @@ std::vector<eng::Rect2> MapaViaje::colocar_vecinos(const std::vector<eng::Vec2>&
             const eng::Rect2 al_lado = caja(derecha + ENTRE_NOMBRES, b.top());
             b = al_lado.left() >= derecha + ENTRE_NOMBRES && !choca(al_lado) ? al_lado : caja(b.left(), bajo + 1);
         }
+        // Held inside the map, a name may have come onto the land, which is drawn over it: the
+        // nearest clear spot over the sea straight above or below, upward first, when there is one.
+        // The box is grown by a pixel so that the coast's edge line does not touch the letters.
+        const auto en_tierra = [&](const eng::Rect2& x) { return sobre_tierra(x.grow(1), tierra); };
+        if (en_tierra(b))
+            for (double d = 1; d <= hasta; ++d) {
+                const eng::Rect2 arriba = caja(b.left(), b.top() - d), abajo = caja(b.left(), b.top() + d);
+                if (arriba.top() == b.top() - d && !choca(arriba) && !en_tierra(arriba)) {
+                    b = arriba;
+                    break;
+                }
+                if (abajo.top() == b.top() + d && !choca(abajo) && !en_tierra(abajo)) {
+                    b = abajo;
+                    break;
+                }
+            }
         out.push_back(b);
     }
     return out;

@@ -53,8 +53,13 @@ public:
     // The neighbours' names (each w x alto), each just above its point, held 2 px inside `marco`;
     // one that would cover a name already placed goes just right of it when that spot is inside
     // and clear, else below the names it covers, until it is clear (or has tried once per name).
+    // A name that then lies on the land (outlines in screen points), which hides it, moves to the
+    // nearest clear spot off the land straight above or below within three heights, if any.
     static std::vector<eng::Rect2> colocar_vecinos(const std::vector<eng::Vec2>& centros,
-                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco);
+                                                   const std::vector<double>& anchos, double alto, eng::Rect2 marco,
+                                                   const std::vector<std::vector<eng::Vec2>>& tierra = {});
+    // Whether a box touches the inside of any of the outlines (sampled every 3 px on three rows).
+    static bool sobre_tierra(const eng::Rect2& b, const std::vector<std::vector<eng::Vec2>>& tierra);
     // The boxes labels must keep clear of: every place's square.
     static std::vector<eng::Rect2> cuadros_de(const std::vector<eng::Vec2>& lugares);
     // The index of the place a press at p selects: the nearest within RADIO_TOQUE, the later
@@ -73,6 +78,7 @@ public:
     std::vector<eng::Vec2> _lugares;        // as last drawn, after spreading
     std::vector<eng::Rect2> _rotulos;       // the day labels' boxes, as last drawn
     std::vector<eng::Rect2> _rotulos_vecinos;
+    std::optional<eng::Rect2> _vecinos_para;  // the map rectangle they were placed in
     std::optional<eng::Rect2> _rotulo_estado;
     eng::Rect2 _rect_mapa;                  // the map's rectangle, 6 px inside its well
     eng::Rect2 _rect_panel;

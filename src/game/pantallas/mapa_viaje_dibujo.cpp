@@ -104,15 +104,27 @@ void MapaViaje::_dib_mapa(eng::Canvas& c, eng::Rect2 r) {
     const mapa_viaje::Encaje enc = mapa_viaje::encajar(r, mapa_viaje::caja_con_margen(MARGEN_MAPA));
     const mapa_viaje::Geo& geo = mapa_viaje::geo();
 
-    // The neighbours' names, under the land: just above their centres, held inside the map and
-    // clear of each other.
-    std::vector<eng::Vec2> centros;
-    std::vector<double> anchos_vecinos;
-    for (const mapa_viaje::Vecino& v : geo.vecinos) {
-        centros.push_back(mapa_viaje::a_pantalla(enc, v.c));
-        anchos_vecinos.push_back(Ui::ancho(v.nombre));
+    // The neighbours' names, under the land: just above their centres, held inside the map, clear
+    // of each other and, where they can be, off the land. The geometry is read once, so their
+    // places change only with the map's rectangle.
+    if (!_vecinos_para || *_vecinos_para != r || _rotulos_vecinos.size() != geo.vecinos.size()) {
+        std::vector<eng::Vec2> centros;
+        std::vector<double> anchos_vecinos;
+        for (const mapa_viaje::Vecino& v : geo.vecinos) {
+            centros.push_back(mapa_viaje::a_pantalla(enc, v.c));
+            anchos_vecinos.push_back(Ui::ancho(v.nombre));
+        }
+        std::vector<std::vector<eng::Vec2>> tierra;
+        const auto en_pantalla = [&](const std::vector<eng::Vec2>& pol) {
+            tierra.emplace_back();
+            for (const eng::Vec2& p : pol)
+                tierra.back().push_back(mapa_viaje::redondear(mapa_viaje::a_pantalla(enc, p)));
+        };
+        en_pantalla(geo.contorno);
+        for (const std::vector<eng::Vec2>& isla : geo.islas) en_pantalla(isla);
+        _rotulos_vecinos = colocar_vecinos(centros, anchos_vecinos, Ui::paso(), r, tierra);
+        _vecinos_para = r;
     }
-    _rotulos_vecinos = colocar_vecinos(centros, anchos_vecinos, Ui::paso(), r);
     for (size_t i = 0; i < geo.vecinos.size(); ++i)
         Ui::texto(c, _rotulos_vecinos[i].pos, geo.vecinos[i].nombre, Ui::TINTA_APAGADA);
     mapa_viaje::dibujar_pais(c, enc);

@@ -57,7 +57,8 @@ TEST_F(MapaDelJuego, LabelsNeverOverlapNorLeaveTheMap) {
         for (int superadas : {0, 3, 10}) {
             G.superadas = superadas;
             for (int sel = 0; sel < 10; ++sel) {
-                SCOPED_TRACE(::testing::Message() << "margin " << margen.izq << ", " << superadas << " won, place " << sel);
+                SCOPED_TRACE(::testing::Message()
+                             << "margin " << margen.izq << ", " << superadas << " won, place " << sel);
                 m->_sel = sel;
                 eng::CanvasDrawer d;
                 ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });

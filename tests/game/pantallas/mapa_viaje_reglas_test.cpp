@@ -103,7 +103,10 @@ TEST(MapaViajeReglas, NeighbourNamesStayInsideAndClearOfEachOther) {
         {"out at the top left: held 2 px inside", {{-30, -30}}, {40}, {{2, 2, 40, 12}}},
         // Two islands side by side at the top edge: the second goes right of the first, and a
         // third over both right of the second, all in one row.
-        {"a row at the top", {{30, 0}, {40, 0}, {60, 0}}, {40, 40, 30}, {{10, 2, 40, 12}, {58, 2, 40, 12}, {106, 2, 30, 12}}},
+        {"a row at the top",
+         {{30, 0}, {40, 0}, {60, 0}},
+         {40, 40, 30},
+         {{10, 2, 40, 12}, {58, 2, 40, 12}, {106, 2, 30, 12}}},
         // At the right edge there is no room beside: below instead.
         {"no room beside", {{180, 40}, {185, 40}}, {40, 40}, {{158, 28, 40, 12}, {158, 41, 40, 12}}},
     };
@@ -116,8 +119,40 @@ TEST(MapaViajeReglas, NeighbourNamesStayInsideAndClearOfEachOther) {
     const std::vector<Vec2> pila(8, Vec2{100, 40});
     const auto cajas = MapaViaje::colocar_vecinos(pila, std::vector<double>(8, 30), 12, marco);
     for (size_t i = 0; i < cajas.size(); ++i) {
-        EXPECT_TRUE(cajas[i].left() >= 2 && cajas[i].right() <= 198 && cajas[i].top() >= 2 && cajas[i].bottom() <= 98) << i;
+        EXPECT_TRUE(cajas[i].left() >= 2 && cajas[i].right() <= 198 && cajas[i].top() >= 2 && cajas[i].bottom() <= 98)
+            << i;
         for (size_t j = i + 1; j < cajas.size(); ++j) EXPECT_FALSE(cajas[i].intersects(cajas[j])) << i << " and " << j;
+    }
+}
+
+TEST(MapaViajeReglas, NeighbourNamesComeOffTheLand) {
+    const Rect2 marco{0, 0, 200, 100};
+    // Land from x 100 to the frame's right edge, from y 30 down.
+    const std::vector<std::vector<Vec2>> tierra{{{100, 30}, {200, 30}, {200, 100}, {100, 100}}};
+    EXPECT_TRUE(MapaViaje::sobre_tierra({150, 40, 20, 12}, tierra));
+    EXPECT_TRUE(MapaViaje::sobre_tierra({90, 25, 20, 12}, tierra)) << "a corner on the land";
+    EXPECT_FALSE(MapaViaje::sobre_tierra({60, 40, 20, 12}, tierra));
+    EXPECT_FALSE(MapaViaje::sobre_tierra({150, 10, 20, 12}, tierra));
+    EXPECT_FALSE(MapaViaje::sobre_tierra({150, 40, 20, 12}, {{{0, 0}, {10, 0}}})) << "not an outline";
+    struct Caso {
+        const char* que;
+        std::vector<Vec2> centros;
+        std::vector<Rect2> esperadas;
+    };
+    const std::vector<Caso> casos{
+        {"off the land: as it was", {{50, 60}}, {{40, 48, 20, 12}}},
+        // Held inside at the right edge, the name came onto the land: up to just clear of it
+        // (its letters a pixel off the coast).
+        {"up to the sea", {{250, 45}}, {{178, 18, 20, 12}}},
+        // Above is taken by a name placed first: down is no sea either, so it stays.
+        {"nowhere to go", {{188, 20}, {250, 45}}, {{178, 8, 20, 12}, {178, 33, 20, 12}}},
+        // Deep in the land, more than three heights from the sea: it stays.
+        {"too deep", {{150, 90}}, {{140, 78, 20, 12}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(MapaViaje::colocar_vecinos(c.centros, std::vector<double>(c.centros.size(), 20), 12, marco, tierra),
+                  c.esperadas);
     }
 }
 
