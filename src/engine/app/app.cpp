@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/app/quit_guard.h"
 #include "engine/app/window_watch.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
 #include "engine/util/log.h"
+#include "engine/util/utf8.h"
 
 namespace eng {
 
@@ -34,7 +36,20 @@ bool parse_fps(const std::string& s, int* out) {
     return true;
 }
 
+// The video drivers that draw into memory only and put nothing on a screen.
+bool draws_offscreen(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
 }  // namespace
+
+bool shows_windows(const char* driver, const char* asked) {
+    if (!driver) return false;
+    if (!draws_offscreen(driver)) return true;
+    // Asked for by name (SDL_VIDEODRIVER, which may list several): the person wants it so.
+    if (!asked) return false;
+    for (const std::string& d : utf8::split(asked, ','))
+        if (utf8::trim(d) == driver) return true;
+    return false;
+}
 
 AppArgs parse_app_args(const std::vector<std::string>& argv) {
     AppArgs a;
@@ -118,6 +133,14 @@ bool App::init(const AppConfig& cfg) {
         return false;
     }
     sdl_ = true;
+    if (!args_.headless && !shows_windows(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        // With no display to reach, SDL falls back on its own to a driver that shows nothing:
+        // the game would run on unseen, and nobody could play or close it.
+        errorf("no display to open a window on (SDL offered the '%s' video driver, which shows "
+               "nothing); check DISPLAY or WAYLAND_DISPLAY, or run with --headless",
+               SDL_GetCurrentVideoDriver());
+        return false;
+    }
     if (!args_.headless) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         int w = static_cast<int>(cfg.logical_size.x), h = static_cast<int>(cfg.logical_size.y);

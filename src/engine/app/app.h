@@ -47,6 +47,10 @@ AppArgs parse_app_args(const std::vector<std::string>& argv);
 // rhythm; after a stall of a whole period or more, one period from now.
 uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period);
 
+// Whether the video driver SDL started (`driver`) puts windows on a screen, or, drawing into
+// memory only, was asked for by name in `asked` (SDL_VIDEODRIVER: one name or a list).
+bool shows_windows(const char* driver, const char* asked);
+
 struct AppConfig {
     std::string title = "Evaristeo";
     Vec2 logical_size{640, 360};

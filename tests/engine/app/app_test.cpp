@@ -75,6 +75,30 @@ TEST(AppPacing, FramesKeepTheDisplaysRhythm) {
     for (const Case& c : cases) EXPECT_EQ(next_frame_due(c.due, c.now, P), c.next) << c.what;
 }
 
+// A window is refused only on a driver that shows nothing and that nobody asked for by name.
+TEST(AppArgs, ADriverThatShowsNothingIsTakenOnlyWhenAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* asked;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, true},
+        {"wayland", "x11", true},            // another than asked, but a screen all the same
+        {"offscreen", nullptr, false},       // SDL's own fallback with no display to reach
+        {"dummy", nullptr, false},
+        {"offscreen", "x11,offscreen", true},
+        {"offscreen", "x11, offscreen ", true},
+        {"offscreen", "offscreenx", false},  // a name, not a prefix
+        {"dummy", "x11,wayland", false},
+        {nullptr, nullptr, false},           // no video at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver ? c.driver : "(none)") + " / " + (c.asked ? c.asked : "(not asked)"));
+        EXPECT_EQ(shows_windows(c.driver, c.asked), c.shows);
+    }
+}
+
 namespace {
 
 // A scene that moves with tweens, the physics step and a seeded generator, so that any
