@@ -47,7 +47,10 @@ TAMANO="804 484"
 servidor() {
     local n=$1
     [ ! -e "/tmp/.X$n-lock" ] || return 1
-    Xvfb ":$n" -screen 0 804x484x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    # -noreset: by default the server starts over when its last client leaves, and refuses
+    # connections meanwhile; a start that came just after the previous one had closed its
+    # window found no display, and SDL then draws into memory only (the game now refuses that).
+    Xvfb ":$n" -screen 0 804x484x24 -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # A server that cannot take the number ends at once; ours answers when it is up, however
     # long a loaded machine makes that.
