@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -89,18 +90,23 @@ App::App(AppArgs args) : args_(std::move(args)), tree_(std::make_unique<SceneTre
 App::~App() {
     // The tree goes first: its nodes may still hold textures made on the renderer.
     tree_.reset();
+    if (window_watch::window_lost()) {
+        // A window destroyed from outside: whatever the renderer, its driver and SDL still do
+        // with it (destroying it above all) speaks to a server that no longer knows it, and
+        // can wait for ever or fail inside the driver. The game's own teardown is done, and
+        // every file it writes is written whole beside its target and renamed, so the process
+        // ends here, as a closed window ends it (0). The system closes the connection.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     drawer_.reset();
     renderer_.reset();
     Display::get().attach_window(nullptr);
-    // A window destroyed from outside is left alone, and so is SDL: destroying the window asks
-    // the server about it and can wait for ever for an answer that never comes. The process is
-    // ending anyway, and the system closes the connection.
-    const bool lost = window_watch::window_lost();
-    if (window_ && !lost) SDL_DestroyWindow(window_);
-    // Before SDL puts Xlib's own handler back: the replies to the last requests about a lost
+    if (window_) SDL_DestroyWindow(window_);
+    // Before SDL puts Xlib's own handler back: the replies to the last requests about the
     // window must still reach the watch.
     window_watch::stop();
-    if (sdl_ && !lost) SDL_Quit();
+    if (sdl_) SDL_Quit();
     Input::get().set_tree(nullptr);
     if (g_app == this) g_app = nullptr;
 }
