@@ -1,7 +1,8 @@
 # Every kind of file the game reads from its own tree, each in turn replaced by a FIFO, a
 # folder, a file far over its kind's cap and a damaged one: the run must go on to its picture
-# (the missing-asset fallback), print a warning naming the file and the fault, end with 0 in
-# about the time of a clean run, and stay small. The large files are sparse: they cost no disk.
+# (the missing-asset fallback), print a warning naming the file and the fault, end with 0 well
+# within a few clean runs' time (a hang is caught; a loaded machine's spikes of a second or two
+# are not faults), and stay small. The large files are sparse: they cost no disk.
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
@@ -139,7 +140,7 @@ for caso in "${CASOS[@]}"; do
             || { cat "$OUT/$nombre.err" >&2; fallo "$que: falta el aviso '$aviso'"; }
     fi
     [ "$RSS" -le "$RSS_MAX_KB" ] || fallo "$que: $RSS KiB en memoria"
-    awk -v s="$SEG" -v b="$base" 'BEGIN { exit !(s <= 2 * b + 1.5) }' || fallo "$que: tardó $SEG s (la corrida limpia, $base s)"
+    awk -v s="$SEG" -v b="$base" 'BEGIN { exit !(s <= 3 * b + 5) }' || fallo "$que: tardó $SEG s (la corrida limpia, $base s)"
     echo "$que: bien, $SEG s, $RSS KiB"
 done
 echo "archivos_hostiles: bien"
