@@ -241,3 +241,39 @@ TEST_F(PilotoTrepa, TresFallosYLoDeja) {
 }
 
 }  // namespace
+
+namespace {
+
+// The song with a full meter: against a single enemy only in an ambush, against two anywhere;
+// never again within 1.5 s, nor without the ability.
+TEST_F(PilotoPelea, LaCoplaContraVariosOEnEmboscada) {
+    struct Caso {
+        const char* nombre;
+        int enemigos;
+        bool emb;
+        bool todo;
+        double desde;  // s since the last song
+        bool canta;
+    } casos[] = {
+        {"uno solo", 1, false, true, 10, false},
+        {"uno en emboscada", 1, true, true, 10, true},
+        {"dos", 2, false, true, 10, true},
+        {"dos, hace poco", 2, false, true, 1.0, false},
+        {"dos, sin la copla", 2, false, false, 10, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Piloto* p = piloto();
+        G.debug.todo = c.todo;
+        G.copla = 100;
+        p->_copla_ult = p->t - c.desde;
+        std::vector<EnemigoQuieto*> es;
+        for (int i = 0; i < c.enemigos; ++i) es.push_back(delante(30 + 40 * i));
+        piloto::Deseo desea;
+        EXPECT_EQ(p->_cantar_copla(nivel(), j_, c.emb, false, desea), c.canta);
+        EXPECT_EQ(desea.tiene("copla"), c.canta);
+        for (EnemigoQuieto* e : es) e->parent()->remove_child(e).reset();
+    }
+}
+
+}  // namespace
