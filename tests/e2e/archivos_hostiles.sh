@@ -18,7 +18,8 @@ BIN=$ARBOL/evaristeo
 
 # Sanitizer builds reserve terabytes of address space and cannot run under the cap.
 LIMITE="ulimit -v 1048576;"
-! grep -q __asan_init "$BIN" || LIMITE=""
+SANEADO=""
+! grep -q __asan_init "$BIN" || { LIMITE=""; SANEADO=1; }
 RSS_MAX_KB=$((200 * 1024))
 
 # corrida <name> args...: runs the game headless; $RC, $SEG (seconds), $RSS (KiB), and its
@@ -78,8 +79,13 @@ for c in dia inicio cancionero; do
     tiene_linea "limpia_$c" "FOTO $OUT/limpia_$c.png ok"
     [ ! -s "$OUT/limpia_$c.err" ] || { cat "$OUT/limpia_$c.err" >&2; fallo "la corrida limpia $c avisa"; }
     BASE[$c]=$SEG
+    RSS_LIMPIA=$(( ${RSS_LIMPIA:-0} > RSS ? ${RSS_LIMPIA:-0} : RSS ))
     echo "corrida limpia $c: $SEG s, $RSS KiB"
 done
+# Under the sanitizers the shadow memory and the quarantine of freed blocks come on top of the
+# game's own: there the bound is the clean runs' peak and 64 MiB more (a whole read of any of
+# the large files below is more than that).
+[ -z "$SANEADO" ] || RSS_MAX_KB=$((RSS_LIMPIA + 64 * 1024))
 
 # kind | file | run | fault | what the warning says, on stderr or stdout (%f: the file's whole
 # path; "-": nothing at all, as for a track of hours, which is streamed)
