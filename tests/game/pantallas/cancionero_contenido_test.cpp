@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,13 +30,16 @@ double segundos_por_compas(const std::string& id) {
     std::stringstream ss;
     ss << f.rdbuf();
     const std::string abc = ss.str();
-    std::smatch m, q;
-    if (!std::regex_search(abc, m, std::regex(R"(\nM:\s*(\d+)/(\d+))")) ||
-        !std::regex_search(abc, q, std::regex(R"(\nQ:\s*(\d+)/(\d+)\s*=\s*(\d+))")))
+    // "M: 3/4" and "Q: 1/4 = 180", each at the start of a line.
+    const size_t pm = abc.find("\nM:"), pq = abc.find("\nQ:");
+    int mn = 0, md = 0, qn = 0, qd = 0, bpm = 0;
+    if (pm == std::string::npos || pq == std::string::npos ||
+        std::sscanf(abc.c_str() + pm + 3, " %d/%d", &mn, &md) != 2 ||
+        std::sscanf(abc.c_str() + pq + 3, " %d/%d = %d", &qn, &qd, &bpm) != 3 || md <= 0 || qd <= 0 || bpm <= 0)
         return 0;
-    const double compas = std::stod(m[1]) / std::stod(m[2]);
-    const double pulso = std::stod(q[1]) / std::stod(q[2]);
-    return compas / pulso * 60.0 / std::stod(q[3]);
+    const double compas = double(mn) / md;
+    const double pulso = double(qn) / qd;
+    return compas / pulso * 60.0 / bpm;
 }
 
 TEST(ContenidoCancionero, LasDiezCancionesYLasInstrumentales) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,9 +101,16 @@ std::set<std::string> tipos_del_dia(int dia) {
     std::set<std::string> tipos;
     if (!texto) return tipos;
     const std::set<std::string> conocidos(TIPOS_ENEMIGO.begin(), TIPOS_ENEMIGO.end());
-    static const std::regex palabra("[a-z_]+");
-    for (auto it = std::sregex_iterator(texto->begin(), texto->end(), palabra); it != std::sregex_iterator(); ++it)
-        if (conocidos.count(it->str())) tipos.insert(it->str());
+    // Every run of lower-case letters and underscores is a word that may name a type.
+    std::string palabra;
+    for (const char c : *texto + " ") {
+        if ((c >= 'a' && c <= 'z') || c == '_') {
+            palabra += c;
+        } else {
+            if (conocidos.count(palabra)) tipos.insert(palabra);
+            palabra.clear();
+        }
+    }
     return tipos;
 }
 
