@@ -14,6 +14,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/codice.h"
@@ -23,7 +24,6 @@
 namespace {
 
 using eng::Json;
-constexpr double CUADRO = 1.0 / 60;
 
 const char* LEYENDAS = R"({
   "palabras": [{"palabra": "sabana", "significa": "Llanura de pasto.", "ejemplo": "La sabana no tiene bordes."},
@@ -47,44 +47,21 @@ std::string codice_prueba() {
     return Json{{"entradas", e}}.dump();
 }
 
-class PantallaCodice : public prueba::Escena {
+class PantallaCodice : public prueba::PantallaEnCarpeta {
 protected:
     void SetUp() override {
-        Escena::SetUp();
-        raiz_ = prueba::carpeta_temporal();
-        raiz_vieja_ = eng::files::resource_root();
-        const std::string fuente = std::string(EVA_TEST_DIR) + "/..";
-        for (const char* d : {"/data", "/assets/fonts", "/assets/sprites"}) std::filesystem::create_directories(raiz_ + d);
+        PantallaEnCarpeta::SetUp();
+        std::filesystem::create_directories(raiz_ + "/assets/sprites");
         eng::files::write_atomic(raiz_ + "/data/leyendas.json", LEYENDAS);
         eng::files::write_atomic(raiz_ + "/data/codice.json", codice_prueba());
-        // The game's font, so that texts measure as in the game, and the bosses' pictures.
-        std::filesystem::copy_file(fuente + "/assets/fonts/pixel.ttf", raiz_ + "/assets/fonts/pixel.ttf");
+        // The bosses' pictures.
         for (const char* s : {"jefe_jinete", "jefe_hachador"})
             for (const char* ext : {".png", ".json"})
-                std::filesystem::copy_file(fuente + "/assets/sprites/" + s + ext, raiz_ + "/assets/sprites/" + s + ext);
-        eng::files::set_resource_root(raiz_);
-        mapa_viaje::_olvidar();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
-        eng::Input::get().set_tree(arbol_.get());
+                std::filesystem::copy_file(fuente() + "/assets/sprites/" + s + ext, raiz_ + "/assets/sprites/" + s + ext);
         con_componentes({"pantallas/titulo", "pantallas/mapa_viaje"});
         componentes::registrar("pantallas/codice", [] { return std::make_unique<Codice>(); });
-        eng::set_warnings_quiet(true);
-    }
-    void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
-        eng::set_warnings_quiet(false);
-        Escena::TearDown();
-        Titulo::_volver_a.clear();
-        mapa_viaje::_olvidar();
-        eng::files::set_resource_root(raiz_vieja_);
-        std::error_code ec;
-        std::filesystem::remove_all(raiz_, ec);
     }
 
-    void pasar(int n) { cuadros(n, CUADRO); }
     Codice* abrir(std::vector<std::string> args = {}, int esperar = 20) {
         args.insert(args.begin(), "--pantalla=codice");
         arrancar(args);
@@ -92,12 +69,6 @@ protected:
         return codice();
     }
     Codice* codice() const { return dynamic_cast<Codice*>(main_->actual.get()); }
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        pasar(1);
-        eng::Input::get().action_release(accion);
-        pasar(1);
-    }
     eng::Image dibujar() {
         eng::CanvasDrawer d;
         return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
@@ -125,12 +96,6 @@ protected:
         const Codice::Entrada* e = codice()->entrada();
         return e ? e->id : "";
     }
-    const prueba::Creada* pedida() {
-        pasar(30);
-        return creadas_.empty() ? nullptr : &creadas_.back();
-    }
-
-    std::string raiz_, raiz_vieja_;
 };
 
 TEST_F(PantallaCodice, ScreenDataOpensATabAndARow) {

@@ -16,6 +16,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/mapa_pais.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using eng::Json;
-constexpr double CUADRO = 1.0 / 60;
 
 const char* PAIS = R"({
   "contorno": [[0, -70], [0, -60], [8, -60], [8, -70]],
@@ -42,39 +42,15 @@ const char* RUTA = R"({
   "fichas": [{"id": "a", "jornada": 1, "nombre": "El Uno"}, {"id": "b", "jornada": 2, "nombre": "La Dos"}]
 })";
 
-class PantallaMapa : public prueba::Escena {
+class PantallaMapa : public prueba::PantallaEnCarpeta {
 protected:
     void SetUp() override {
-        Escena::SetUp();
-        raiz_ = prueba::carpeta_temporal();
-        raiz_vieja_ = eng::files::resource_root();
-        for (const char* d : {"/data", "/assets/fonts"}) std::filesystem::create_directories(raiz_ + d);
+        PantallaEnCarpeta::SetUp();
         eng::files::write_atomic(raiz_ + "/data/venezuela_contorno.json", PAIS);
-        std::filesystem::copy_file(std::string(EVA_TEST_DIR) + "/../assets/fonts/pixel.ttf",
-                                   raiz_ + "/assets/fonts/pixel.ttf");
-        eng::files::set_resource_root(raiz_);
-        mapa_viaje::_olvidar();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
-        eng::Input::get().set_tree(arbol_.get());
         con_componentes({"pantallas/titulo", "pantallas/codice"});
         componentes::registrar("pantallas/mapa_viaje", [] { return std::make_unique<MapaViaje>(); });
-        eng::set_warnings_quiet(true);
-    }
-    void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
-        eng::set_warnings_quiet(false);
-        Escena::TearDown();
-        Titulo::_volver_a.clear();
-        mapa_viaje::_olvidar();
-        eng::files::set_resource_root(raiz_vieja_);
-        std::error_code ec;
-        std::filesystem::remove_all(raiz_, ec);
     }
 
-    void pasar(int n) { cuadros(n, CUADRO); }
     MapaViaje* abrir(const char* leyendas = RUTA, std::vector<std::string> args = {}, int esperar = 20) {
         if (leyendas) eng::files::write_atomic(raiz_ + "/data/leyendas.json", leyendas);
         mapa_viaje::_olvidar();
@@ -89,12 +65,6 @@ protected:
     std::string elegido() const {
         const MapaViaje* m = mapa();
         return m && m->_sel < static_cast<int>(m->_puntos.size()) ? m->_puntos[static_cast<size_t>(m->_sel)].lugar : "";
-    }
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        pasar(1);
-        eng::Input::get().action_release(accion);
-        pasar(1);
     }
     void dibujar() {
         eng::CanvasDrawer d;
@@ -111,12 +81,6 @@ protected:
         arbol_->dispatch_input(ev);
         pasar(1);
     }
-    const prueba::Creada* pedida() {
-        pasar(30);
-        return creadas_.empty() ? nullptr : &creadas_.back();
-    }
-
-    std::string raiz_, raiz_vieja_;
 };
 
 TEST_F(PantallaMapa, TheSelectionStartsOnThePlaceToReach) {
