@@ -7,6 +7,7 @@
 
 #include "actores/jefes/hachador.h"
 #include "engine/render/image.h"
+#include "game/actores/jefes/escena_jefes.h"
 
 namespace {
 
@@ -166,6 +167,11 @@ TEST(CorteHachaTira, ElCuadroQuietoQuedaSinHacha) {
     EXPECT_EQ(acero, 0);
     EXPECT_GT(quitados, 150);  // the blade and the visible handle
     EXPECT_LT(quitados, 400);  // and not much more
+}
+
+// The strip keeps the frame contract, with his eyes where the glimpses and silhouettes light them.
+TEST(TiraDelHachador, CumpleElContratoDeCuadros) {
+    jefes_prueba::tira_cumple("jefe_hachador", 6, {{60, 30}, {66, 30}});
 }
 
 }  // namespace
