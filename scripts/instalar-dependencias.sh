@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev nlohmann-json3-dev libx11-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev libpng-dev nlohmann-json3-dev libx11-dev
   libgtest-dev libbenchmark-dev
   python3 python3-fonttools
   xvfb xdotool imagemagick time

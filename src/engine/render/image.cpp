@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,17 +110,19 @@ Image Image::load_png(const std::string& path, bool quiet_missing) {
         warn("cannot read image " + path + ": " + IMG_GetError());
         return {};
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        warn("cannot convert image " + path + ": " + SDL_GetError());
-        return {};
+    // Most of our pictures decode as RGBA already; anything else is converted first.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            warn("cannot convert image " + path + ": " + SDL_GetError());
+            return {};
+        }
     }
     Image img;
     if (rgba->w > 0 && rgba->h > 0) {
-        img.w_ = rgba->w;
-        img.h_ = rgba->h;
-        img.px_.assign(static_cast<size_t>(img.w_) * static_cast<size_t>(img.h_) * BPP, 0);
+        img = for_overwrite(rgba->w, rgba->h);
         SDL_LockSurface(rgba);
         const size_t row = static_cast<size_t>(img.w_) * BPP;
         for (int y = 0; y < img.h_; ++y)
@@ -132,7 +135,30 @@ Image Image::load_png(const std::string& path, bool quiet_missing) {
     return img;
 }
 
-bool Image::save_png(const std::string& path, std::string* err) const {
+namespace {
+
+// Writes `px` (RGBA8 rows) to `path` quickly; empty on success, else why not.
+std::string write_png_fast(const std::string& path, const uint8_t* px, int w, int h) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "cannot open " + path + " for writing";
+    png_image pi{};
+    pi.version = PNG_IMAGE_VERSION;
+    pi.width = static_cast<png_uint_32>(w);
+    pi.height = static_cast<png_uint_32>(h);
+    pi.format = PNG_FORMAT_RGBA;
+    pi.flags = PNG_IMAGE_FLAG_FAST;
+    std::string why;
+    if (!png_image_write_to_stdio(&pi, f, 0, px, 0, nullptr)) why = pi.message[0] ? pi.message : "cannot write PNG";
+    png_image_free(&pi);
+    // A full disk shows up when the buffered rest is written out, at the latest on closing.
+    if (std::fflush(f) != 0 && why.empty()) why = "cannot write " + path;
+    if (std::fclose(f) != 0 && why.empty()) why = "cannot write " + path;
+    return why;
+}
+
+}  // namespace
+
+bool Image::save_png(const std::string& path, std::string* err, Png how) const {
     auto fail = [&](const std::string& why) {
         if (err) *err = why;
         return false;
@@ -140,16 +166,21 @@ bool Image::save_png(const std::string& path, std::string* err) const {
     if (empty()) return fail("empty image");
     std::string dir = files::dirname(path);
     if (!dir.empty() && !files::mkdirs(dir)) return fail("cannot create folder " + dir);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px_.data()), w_, h_, 32,
-                                                        w_ * static_cast<int>(BPP), SDL_PIXELFORMAT_RGBA32);
-    if (!s) return fail(SDL_GetError());
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
     std::string tmp = path + ".tmp";
-    int rc = IMG_SavePNG(s, tmp.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
+    std::string why;
+    if (how == Png::Fast) {
+        why = write_png_fast(tmp, px_.data(), w_, h_);
+    } else {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px_.data()), w_, h_, 32,
+                                                            w_ * static_cast<int>(BPP), SDL_PIXELFORMAT_RGBA32);
+        if (!s) return fail(SDL_GetError());
+        if (IMG_SavePNG(s, tmp.c_str()) != 0) why = IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    if (!why.empty()) {
         std::remove(tmp.c_str());
-        return fail(IMG_GetError());
+        return fail(why);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());

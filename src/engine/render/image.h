@@ -31,8 +31,12 @@ public:
     // a side or 16 Mi pixels in all (checked before decoding), gives an empty image and a
     // warning on stderr.
     static Image load_png(const std::string& path, bool quiet_missing = false);
+    // How hard a saved PNG is squeezed. Small is for pictures kept with the game; Fast is for
+    // frames written while it runs (photos, captures): no row filters and light compression,
+    // about a quarter of the time for a file of much the same size on a busy frame.
+    enum class Png { Small, Fast };
     // Saves as PNG; returns false (and says why in `err`) on failure.
-    bool save_png(const std::string& path, std::string* err = nullptr) const;
+    bool save_png(const std::string& path, std::string* err = nullptr, Png how = Png::Small) const;
 
     int width() const { return w_; }
     int height() const { return h_; }

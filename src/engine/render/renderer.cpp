@@ -443,7 +443,7 @@ bool Renderer::save_screenshot(const std::string& path, std::string* err) const 
         if (err) *err = "no frame to capture";
         return false;
     }
-    return img.save_png(path, err);
+    return img.save_png(path, err, Image::Png::Fast);
 }
 
 int Renderer::scale_factor(Vec2 window, Vec2 logical) {

@@ -45,10 +45,10 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::sdl() const { return generation_ == g_generation && g_renderer ? tex_ : nullptr; }
 
-TexturePtr Texture::from_image(const Image& img, bool keep_image) {
+TexturePtr Texture::make(const Image& img) {
     if (!g_renderer || img.empty()) return nullptr;
     // On the software renderer a streaming texture is the same surface as a static one, and
-    // locking it hands out that surface's own rows.
+    // locking it hands out that surface's own rows: the pixels are converted straight into it.
     const bool software = g_software;
     SDL_Texture* t = SDL_CreateTexture(g_renderer, TEXTURE_FORMAT,
                                        software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, img.width(),
@@ -58,10 +58,21 @@ TexturePtr Texture::from_image(const Image& img, bool keep_image) {
         return nullptr;
     }
     const int pitch = img.width() * 4;
-    std::vector<uint8_t> converted(static_cast<size_t>(pitch) * static_cast<size_t>(img.height()));
-    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), pitch, TEXTURE_FORMAT,
-                      converted.data(), pitch);
-    SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
+    void* px = nullptr;
+    int pitch_bytes = 0;
+    const bool locked = software && SDL_LockTexture(t, nullptr, &px, &pitch_bytes) == 0;
+    if (locked) {
+        SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), pitch, TEXTURE_FORMAT, px,
+                          pitch_bytes);
+        // The software renderer's unlock does nothing: the rows stay where they are for as long
+        // as the texture lives.
+        SDL_UnlockTexture(t);
+    } else {
+        std::vector<uint8_t> converted(static_cast<size_t>(pitch) * static_cast<size_t>(img.height()));
+        SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), pitch, TEXTURE_FORMAT,
+                          converted.data(), pitch);
+        SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
 
@@ -70,29 +81,36 @@ TexturePtr Texture::from_image(const Image& img, bool keep_image) {
     tex->generation_ = g_generation;
     tex->w_ = img.width();
     tex->h_ = img.height();
-    void* px = nullptr;
-    int pitch_bytes = 0;
-    if (software && SDL_LockTexture(t, nullptr, &px, &pitch_bytes) == 0) {
-        // The software renderer's unlock does nothing: the rows stay where they are for as long
-        // as the texture lives.
-        SDL_UnlockTexture(t);
+    if (locked) {
         tex->argb_ = static_cast<const uint32_t*>(px);
         tex->argb_stride_ = pitch_bytes / 4;
     }
     tex->opaque_ = true;
-    for (size_t i = 3; i < converted.size(); i += 4)
+    const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(img.height());
+    for (size_t i = 3; i < bytes; i += 4)
         if (img.data()[i] != 255) {
             tex->opaque_ = false;
             break;
         }
-    if (keep_image) tex->img_ = std::make_unique<Image>(img);
+    return tex;
+}
+
+TexturePtr Texture::from_image(const Image& img, bool keep_image) {
+    TexturePtr tex = make(img);
+    if (tex && keep_image) tex->img_ = std::make_unique<Image>(img);
+    return tex;
+}
+
+TexturePtr Texture::from_image(Image&& img) {
+    TexturePtr tex = make(img);
+    if (tex) tex->img_ = std::make_unique<Image>(std::move(img));
     return tex;
 }
 
 TexturePtr Texture::load(const std::string& path, bool quiet_missing) {
     Image img = Image::load_png(path, quiet_missing);
     if (img.empty()) return nullptr;
-    return from_image(img, true);
+    return from_image(std::move(img));
 }
 
 const TexturePtr& Texture::white_mask() const {
@@ -130,7 +148,7 @@ TexturePtr TextureCache::get(const std::string& path) {
         map_.emplace(path, nullptr);  // remembered: the warning above is given once
         return nullptr;
     }
-    TexturePtr tex = Texture::from_image(img, true);
+    TexturePtr tex = Texture::from_image(std::move(img));
     // Without a renderer nothing is remembered, so the picture loads once there is one.
     if (tex) map_.emplace(path, tex);
     return tex;

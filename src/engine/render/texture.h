@@ -25,6 +25,8 @@ public:
 
     // Null when there is no renderer or the image is empty.
     static TexturePtr from_image(const Image& img, bool keep_image = true);
+    // The same, keeping `img` itself (not a copy) as the CPU pixels.
+    static TexturePtr from_image(Image&& img);
     // Loads a PNG into a texture; null (with a warning) when missing or corrupt.
     static TexturePtr load(const std::string& path, bool quiet_missing = false);
 
@@ -57,6 +59,8 @@ public:
 private:
     Texture() = default;
     static uint64_t next_id();
+    // The texture of `img`, keeping no CPU copy.
+    static TexturePtr make(const Image& img);
     SDL_Texture* tex_ = nullptr;
     uint64_t generation_ = 0;  // the renderer it was made on; stale once that renderer is gone
     int w_ = 0, h_ = 0;

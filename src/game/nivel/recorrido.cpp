@@ -317,7 +317,7 @@ void Recorrido::_guardar_pendiente() {
     int error = 0;
     errno = 0;
     if (!eng::files::mkdirs(carpeta)) error = errno ? errno : EIO;
-    else if (std::string err; !img.save_png(ruta, &err)) {
+    else if (std::string err; !img.save_png(ruta, &err, eng::Image::Png::Fast)) {
         error = errno ? errno : EIO;
         eng::warnf("captura: %s", err.c_str());
     }

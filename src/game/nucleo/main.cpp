@@ -381,7 +381,7 @@ void Main::_guardar_foto() {
     errno = 0;
     if (img.empty()) error = ENODATA;
     else if (!dir.empty() && !eng::files::mkdirs(dir)) error = errno ? errno : EIO;
-    else if (std::string err; !img.save_png(foto_, &err)) {
+    else if (std::string err; !img.save_png(foto_, &err, eng::Image::Png::Fast)) {
         error = errno ? errno : EIO;
         eng::warnf("--foto: %s", err.c_str());
     }
@@ -406,6 +406,6 @@ void Main::capturar(const std::string& momento) {
         if (!app || !eng::files::mkdirs(base)) return;
         if (app->drawn_frame() != app->tree().frame_count()) eng::warnf("captura %s: el cuadro no se dibujó", archivo.c_str());
         eng::Image img = app->capture();
-        if (!img.empty()) img.save_png(archivo);
+        if (!img.empty()) img.save_png(archivo, nullptr, eng::Image::Png::Fast);
     });
 }

@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
         if (con_foto) {
             const std::string archivo = eng::strf("%s/%s_p%02d_%07.3f.png", o.salida.c_str(), o.lista.c_str(), i + 1, reloj);
             std::string err;
-            if (app.capture().save_png(archivo, &err))
+            if (app.capture().save_png(archivo, &err, eng::Image::Png::Fast))
                 eng::outf("FOTO reloj=%.3f %s", reloj, archivo.c_str());
             else
                 std::fprintf(stderr, "sonda_cine: %s: %s\n", archivo.c_str(), err.c_str());

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 
 #include "engine/render/canvas.h"
@@ -14,6 +15,7 @@
 #include "render_fixtures.h"
 
 using namespace eng;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -186,16 +188,29 @@ TEST(ImageOps, UsedRectLuminanceAndMasks) {
 }
 
 TEST(ImageFiles, PngRoundTrip) {
-    render_test::TempDir tmp;
-    Image img = ramp(7, 3);
-    img.set_pixel(0, 0, Color::bytes(1, 2, 3, 4));
-    std::string err;
-    ASSERT_TRUE(img.save_png(tmp.file("deep/er/r.png"), &err)) << err;
-    Image back = Image::load_png(tmp.file("deep/er/r.png"));
-    ASSERT_EQ(back.width(), 7);
-    for (int i = 0; i < 21; ++i) ASSERT_EQ(back.get_rgba(i % 7, i / 7), img.get_rgba(i % 7, i / 7));
-    EXPECT_FALSE(Image().save_png(tmp.file("e.png"), &err));
-    EXPECT_FALSE(err.empty());
+    // Both ways of saving give back every byte, translucent and odd-sized pictures included.
+    for (Image::Png how : {Image::Png::Small, Image::Png::Fast}) {
+        SCOPED_TRACE(how == Image::Png::Fast ? "fast" : "small");
+        render_test::TempDir tmp;
+        Image img = ramp(7, 3);
+        img.set_pixel(0, 0, Color::bytes(1, 2, 3, 4));
+        img.set_pixel(6, 2, Color::bytes(250, 0, 128, 0));
+        std::string err;
+        ASSERT_TRUE(img.save_png(tmp.file("deep/er/r.png"), &err, how)) << err;
+        Image back = Image::load_png(tmp.file("deep/er/r.png"));
+        ASSERT_EQ(back.width(), 7);
+        ASSERT_EQ(back.height(), 3);
+        for (int i = 0; i < 21; ++i) ASSERT_EQ(back.get_rgba(i % 7, i / 7), img.get_rgba(i % 7, i / 7));
+        EXPECT_FALSE(fs::exists(tmp.file("deep/er/r.png.tmp")));
+        EXPECT_FALSE(Image().save_png(tmp.file("e.png"), &err, how));
+        EXPECT_FALSE(err.empty());
+        // A write that cannot happen says so and leaves no picture behind.
+        fs::create_directories(tmp.file("blocked.png.tmp"));
+        err.clear();
+        EXPECT_FALSE(img.save_png(tmp.file("blocked.png"), &err, how));
+        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(fs::exists(tmp.file("blocked.png")));
+    }
 }
 
 class BadFiles : public render_test::HeadlessTest {
