@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace eng {
 
@@ -54,16 +55,9 @@ inline float Noise2D::blend(const Cell& c, float tx, float ty) {
     return (top + (bottom - top) * v) * SCALE;
 }
 
-inline float Noise2D::octave(float x, float y, int cells_x, int cells_y, uint64_t salt, Cell* last) const {
+inline float Noise2D::octave(float x, float y, int cells_x, int cells_y, uint64_t salt) const {
     const float fx = std::floor(x), fy = std::floor(y);
-    const int64_t ix = static_cast<int64_t>(fx), iy = static_cast<int64_t>(fy);
-    // Neighbouring samples mostly fall in the cell of the one before: its corners are kept.
-    if (!last) return blend(cell(ix, iy, cells_x, cells_y, salt), x - fx, y - fy);
-    if (last->ix != ix || last->iy != iy || !last->set) {
-        *last = cell(ix, iy, cells_x, cells_y, salt);
-        last->set = true;
-    }
-    return blend(*last, x - fx, y - fy);
+    return blend(cell(static_cast<int64_t>(fx), static_cast<int64_t>(fy), cells_x, cells_y, salt), x - fx, y - fy);
 }
 
 Noise2D::Lattice Noise2D::lattice() const {
@@ -78,14 +72,14 @@ Noise2D::Lattice Noise2D::lattice() const {
     return l;
 }
 
-float Noise2D::get(float x, float y) const { return sample(x, y, lattice(), nullptr); }
+float Noise2D::get(float x, float y) const { return sample(x, y, lattice()); }
 
-float Noise2D::sample(float x, float y, const Lattice& l, Cell* cells) const {
+float Noise2D::sample(float x, float y, const Lattice& l) const {
     float sum = 0.0f, amp = 1.0f, norm = 0.0f;
     int m = 1;
     for (int i = 0; i < l.octaves; ++i) {
         sum += amp * octave(x * l.fx * static_cast<float>(m), y * l.fy * static_cast<float>(m), l.cells_x * m,
-                            l.cells_y * m, static_cast<uint64_t>(i), cells ? cells + i : nullptr);
+                            l.cells_y * m, static_cast<uint64_t>(i));
         norm += amp;
         amp *= gain;
         m *= l.lacunarity;
@@ -93,14 +87,73 @@ float Noise2D::sample(float x, float y, const Lattice& l, Cell* cells) const {
     return norm > 0.0f ? std::clamp(sum / norm, -1.0f, 1.0f) : 0.0f;
 }
 
+void Noise2D::field_rows(const Lattice& l, int w, int y0, int y1, float* out) const {
+    // Octave by octave along each row, in get()'s order, so every sum is get()'s to the bit;
+    // what depends on the row alone is worked out once for the row.
+    std::vector<float> sum(static_cast<size_t>(w));
+    float norm = 0.0f;
+    {
+        float amp = 1.0f;
+        for (int i = 0; i < l.octaves; ++i) norm += amp, amp *= gain;
+    }
+    for (int y = y0; y < y1; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        float amp = 1.0f;
+        int m = 1;
+        for (int i = 0; i < l.octaves; ++i) {
+            const float fm = static_cast<float>(m);
+            const int cx = l.cells_x * m, cy = l.cells_y * m;
+            const float yy = static_cast<float>(y) * l.fy * fm;
+            const float fy = std::floor(yy);
+            const int64_t iy = static_cast<int64_t>(fy);
+            const float ty = yy - fy;
+            Cell c;
+            for (int x = 0; x < w; ++x) {
+                const float xx = static_cast<float>(x) * l.fx * fm;
+                const float fx = std::floor(xx);
+                const int64_t ix = static_cast<int64_t>(fx);
+                if (!c.set || c.ix != ix) {
+                    c = cell(ix, iy, cx, cy, static_cast<uint64_t>(i));
+                    c.set = true;
+                }
+                sum[static_cast<size_t>(x)] += amp * blend(c, xx - fx, ty);
+            }
+            amp *= gain;
+            m *= l.lacunarity;
+        }
+        float* row = out + static_cast<size_t>(y - y0) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+            row[x] = norm > 0.0f ? std::clamp(sum[static_cast<size_t>(x)] / norm, -1.0f, 1.0f) : 0.0f;
+    }
+}
+
 std::vector<float> Noise2D::field(int w, int h) const {
     std::vector<float> out;
     if (w <= 0 || h <= 0) return out;
-    out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const Lattice l = lattice();
-    std::vector<Cell> cells(static_cast<size_t>(l.octaves));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(sample(static_cast<float>(x), static_cast<float>(y), l, cells.data()));
+    // A big field (a day's fog is made while its first room loads) is shared out in bands of
+    // rows; every value is a function of its point alone, so the result is the same however
+    // it is shared.
+    constexpr size_t BAND_SAMPLES = 1u << 16;
+    const size_t samples = out.size();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::min<size_t>({MAX_THREADS, cores, std::max<size_t>(1, samples / BAND_SAMPLES),
+                                                         static_cast<size_t>(h)}));
+    if (bands <= 1) {
+        field_rows(l, w, 0, h, out.data());
+        return out;
+    }
+    std::vector<std::thread> helpers;
+    auto band_start = [&](int b) { return static_cast<int>(static_cast<int64_t>(h) * b / bands); };
+    for (int b = 1; b < bands; ++b) {
+        const int y0 = band_start(b), y1 = band_start(b + 1);
+        helpers.emplace_back([this, &l, w, y0, y1, &out] {
+            field_rows(l, w, y0, y1, out.data() + static_cast<size_t>(y0) * static_cast<size_t>(w));
+        });
+    }
+    field_rows(l, w, 0, band_start(1), out.data());
+    for (std::thread& t : helpers) t.join();
     return out;
 }
 

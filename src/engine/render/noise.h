@@ -2,6 +2,7 @@
 // chosen period on each axis, so pictures made from it tile without a seam.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +50,8 @@ private:
     };
     Cell cell(int64_t ix, int64_t iy, int cells_x, int cells_y, uint64_t salt) const;
     static float blend(const Cell& c, float tx, float ty);
-    // One octave: gradient noise on a lattice of `cells` (repeating when > 0) per axis. With
-    // `last`, the cell of the previous sample of this octave, reused when the sample falls in it.
-    float octave(float x, float y, int cells_x, int cells_y, uint64_t salt, Cell* last) const;
+    // One octave: gradient noise on a lattice of `cells` (repeating when > 0) per axis.
+    float octave(float x, float y, int cells_x, int cells_y, uint64_t salt) const;
     // What every sample works out alike: the cells in a period, the frequencies, the octaves.
     struct Lattice {
         int cells_x = 0, cells_y = 0;
@@ -59,9 +59,11 @@ private:
         int lacunarity = 1, octaves = 1;
     };
     Lattice lattice() const;
-    // get(), keeping one cell per octave in `cells` (when not null: l.octaves of them) from one
-    // sample to the next.
-    float sample(float x, float y, const Lattice& l, Cell* cells) const;
+    float sample(float x, float y, const Lattice& l) const;
+    // Rows y0..y1-1 of field(w, ...) into `out` (row y0 first), keeping each octave's cell
+    // from one pixel to the next along a row.
+    void field_rows(const Lattice& l, int w, int y0, int y1, float* out) const;
+    static constexpr size_t MAX_THREADS = 4;
 
     uint64_t seed_ = 0;
     Vec2 period_{};

@@ -232,24 +232,44 @@ eng::Image con_fundido(const eng::Image& img, eng::Color cielo) {
     return out;
 }
 
-int alfa_niebla(int byte_ruido, int fila) {
-    const double env = std::pow(std::sin(eng::PI * (fila + 0.5) / NIEBLA_H), 2.2) * 3.6 / 255.0;
+namespace {
+
+// How strongly a row of the fog band shows: none at its edges, most in its middle.
+double envolvente_niebla(int fila) { return std::pow(std::sin(eng::PI * (fila + 0.5) / NIEBLA_H), 2.2) * 3.6 / 255.0; }
+
+int alfa_con_envolvente(int byte_ruido, double env) {
     const double a = (byte_ruido - 118) * env;
     return std::clamp(static_cast<int>(std::ceil(5.0 * a)) * 51, 0, 255);
 }
+
+}  // namespace
+
+int alfa_niebla(int byte_ruido, int fila) { return alfa_con_envolvente(byte_ruido, envolvente_niebla(fila)); }
 
 eng::Image textura_niebla(int semilla) {
     eng::Noise2D ruido(static_cast<uint64_t>(semilla));
     ruido.frequency = 0.008f;
     ruido.octaves = 3;
     ruido.set_period({static_cast<float>(NIEBLA_W), static_cast<float>(NIEBLA_H * 4)});
-    const eng::Image campo = ruido.image(NIEBLA_W, NIEBLA_H * 4);
+    // The noise's picture over its whole period gives the grey levels (stretched over the
+    // field's own range); the band takes every fourth row of it.
+    const std::vector<float> campo = ruido.field(NIEBLA_W, NIEBLA_H * 4);
+    const auto [lo, hi] = std::minmax_element(campo.begin(), campo.end());
+    const float base = campo.empty() ? 0.0f : *lo, rango = campo.empty() ? 0.0f : *hi - *lo;
     eng::Image t(NIEBLA_W, NIEBLA_H);
-    for (int y = 0; y < NIEBLA_H; ++y)
+    for (int y = 0; y < NIEBLA_H; ++y) {
+        const double env = envolvente_niebla(y);
         for (int x = 0; x < NIEBLA_W; ++x) {
-            const int byte = campo.empty() ? 128 : static_cast<int>(campo.get_rgba(x, 4 * y) >> 24);
-            t.set_pixel(x, y, eng::Color(1, 1, 1, alfa_niebla(byte, y) / 255.0f));
+            int byte = 128;
+            if (!campo.empty()) {
+                const float v = rango > 0.0f
+                                    ? (campo[static_cast<size_t>(4 * y) * NIEBLA_W + static_cast<size_t>(x)] - base) / rango
+                                    : 0.5f;
+                byte = eng::Color{v, v, v, 1.0f}.r8();
+            }
+            t.set_pixel(x, y, eng::Color(1, 1, 1, alfa_con_envolvente(byte, env) / 255.0f));
         }
+    }
     return t;
 }
 

@@ -93,7 +93,9 @@ TEST(Noise, FieldIsTheSamplesPixelByPixel) {
         int octaves, lacunarity;
         int w, h;
     };
-    for (const Case& k : {Case{"fog", {512, 576}, 0.008f, 3, 2, 512, 96}, Case{"cells of two pixels", {}, 0.5f, 2, 2, 67, 41},
+    for (const Case& k : {Case{"fog", {512, 576}, 0.008f, 3, 2, 512, 96},
+                          Case{"a whole fog period, shared out in bands", {512, 576}, 0.008f, 3, 2, 512, 576},
+                          Case{"bands of odd rows", {}, 0.03f, 2, 2, 1031, 131}, Case{"cells of two pixels", {}, 0.5f, 2, 2, 67, 41},
                           Case{"narrow period", {40, 30}, 0.1f, 4, 3, 90, 70},
                           Case{"under a cell a pixel", {}, 1.7f, 1, 2, 33, 29}}) {
         Noise2D n = make(21, k.period, k.frequency, k.octaves);
