@@ -113,12 +113,17 @@ void Leyendas::_ready() {
     _sel = seleccion(d.is_object() ? d : eng::Json::object(), _fichas, _recordada);
     if (!_fichas.empty()) _recordada = _fichas[static_cast<size_t>(_sel)].id;
     make_child<CapaLaminas>(this);
-    _medir();
+    _maquetar();
 }
 
 // ------------------------------------------------------------------ frame
 
 void Leyendas::_process(double delta) {
+    _atender(delta);
+    _maquetar();
+}
+
+void Leyendas::_atender(double delta) {
     _t += delta;
     _cambio += delta;
     if (_saliendo) return;

@@ -7,8 +7,9 @@
 // Screen data: "id" (the legend to select) or "sel" (a row index); without either, the legend
 // selected last in this run. It leaves to "titulo", "leyenda" or "cancionero".
 //
-// It lays down its touch zones while it draws; the pictures go on a layer of their own,
-// "laminas", drawn behind the screen. Drawing: leyendas_dibujo.cpp.
+// Its layout (row height, scroll, touch zones) is laid out at the end of every frame's update,
+// so taps work on frames nothing draws (headless runs); drawing only reads it. The pictures go
+// on a layer of their own, "laminas", drawn behind the screen. Drawing: leyendas_dibujo.cpp.
 #pragma once
 
 #include <map>
@@ -51,6 +52,7 @@ public:
     static constexpr const char* LEER = "Leer la leyenda";
     static constexpr const char* OIR = "Oír su canción";
     static constexpr const char* VACIO = "No hay leyendas que mostrar.";
+    static constexpr const char* VOLVER = "Volver";
 
     // The legend selected last, by id; for the run, never saved.
     static std::string _recordada;
@@ -92,6 +94,11 @@ public:
         double franja_y = 0;    // the information strip's top
         std::optional<eng::Rect2> mapa;
     };
+    // Where the buttons stand this frame.
+    struct Botones {
+        eng::Rect2 volver, leer, oir;
+        bool cancion = false;  // the selected legend's song exists: "oir" is shown
+    };
 
     Leyendas();
 
@@ -108,6 +115,7 @@ public:
     double _t = 0.0;
     bool _saliendo = false;
     Medidas _m;
+    Botones _q;
 
     bool hay_cancion() const;
     void _seleccionar(int i);
@@ -116,6 +124,9 @@ public:
     void _volver();
     const Lamina& lamina(int jornada);
     void _medir();
+    // The measures, the list's rows and scroll, the buttons and the touch zones, for the state
+    // as it stands.
+    void _maquetar();
 
     void _draw(eng::Canvas& c) override;
 
@@ -126,15 +137,20 @@ protected:
 
 private:
     friend class CapaLaminas;
+    // The frame's keys, selection and leaving.
+    void _atender(double delta);
     void _tocar(eng::Vec2 p);
     void _desplazar(double dy);
     int _jornada_de(int i) const;
 
     // drawing (leyendas_dibujo.cpp)
-    void _dibujar_cabecera(eng::Canvas& c);
-    void _dibujar_lista(eng::Canvas& c);
-    void _dibujar_ventana(eng::Canvas& c);
-    void _dibujar_boton(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool marcado, bool libro);
+    eng::Rect2 _dentro_lista() const;
+    // Row i's rectangle, when it is wholly in view.
+    std::optional<eng::Rect2> _fila(int i) const;
+    void _dibujar_cabecera(eng::Canvas& c) const;
+    void _dibujar_lista(eng::Canvas& c) const;
+    void _dibujar_ventana(eng::Canvas& c) const;
+    void _dibujar_boton(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool marcado, bool libro) const;
     void _dibujar_laminas(eng::Canvas& c);
     void _dibujar_lamina(eng::Canvas& c, int fila, float alfa);
 

@@ -114,34 +114,18 @@ void Leyendas::_medir() {
 
 // ------------------------------------------------------------------ the screen
 
-void Leyendas::_draw(eng::Canvas& c) {
+void Leyendas::_maquetar() {
     _medir();
     _zonas.clear();
-    Ui::vineta(c, pantalla().size);
-    _dibujar_cabecera(c);
-    if (_fichas.empty()) {
-        Ui::texto(c, {_m.lista.pos.x, _m.lista.pos.y + 6}, VACIO, Ui::TINTA_TENUE);
-        return;
-    }
-    _dibujar_lista(c);
-    _dibujar_ventana(c);
-}
+    // "Volver", at the header's right.
+    const float y0 = _m.s.arriba + 6;
+    const float w = static_cast<float>(Ui::ancho(VOLVER) + 20);
+    _q.volver = {static_cast<float>(_m.vw) - _m.s.der - 8 - w, y0 + 2, w, 20};
+    _zonas.push_back({_q.volver.grow(6).intersection(pantalla()), "volver", 0});
+    if (_fichas.empty()) return;
 
-void Leyendas::_dibujar_cabecera(eng::Canvas& c) {
-    const float x0 = _m.s.izq + 8, y0 = _m.s.arriba + 6;
-    Ui::texto(c, {x0, y0}, "Leyendas", Ui::ORO_CLARO, Ui::CUERPO);
-    Ui::texto(c, {r0(x0 + Ui::ancho("Leyendas", Ui::CUERPO) + 12), y0 + 9}, SUBTITULO, Ui::TINTA_TENUE);
-    const std::string t = "Volver";
-    const float w = static_cast<float>(Ui::ancho(t) + 20);
-    const eng::Rect2 b{static_cast<float>(_m.vw) - _m.s.der - 8 - w, y0 + 2, w, 20};
-    Ui::hueco(c, b);
-    Ui::texto(c, {b.center().x, b.pos.y + 4}, t, Ui::TINTA, Ui::TAM, Ui::CENTRO);
-    _zonas.push_back({b.grow(6).intersection(pantalla()), "volver", 0});
-}
-
-void Leyendas::_dibujar_lista(eng::Canvas& c) {
-    Ui::marco(c, _m.lista);
-    const eng::Rect2 in{_m.lista.pos.x + 4, _m.lista.pos.y + 4, _m.lista.size.x - 8, _m.lista.size.y - 8};
+    // The list: its row height, how far it scrolls, and the selection kept in view.
+    const eng::Rect2 in = _dentro_lista();
     const int n = static_cast<int>(_fichas.size());
     _paso = std::clamp(std::floor(static_cast<double>(in.size.y) / n), FILA_MIN, FILA_MAX);
     _scroll_max = std::max(0.0, _paso * n - in.size.y);
@@ -152,13 +136,72 @@ void Leyendas::_dibujar_lista(eng::Canvas& c) {
         _a_la_vista = false;
     }
     _scroll = std::clamp(_scroll, 0.0, _scroll_max);
+    for (int i = 0; i < n; ++i)
+        if (const std::optional<eng::Rect2> fila = _fila(i)) _zonas.push_back({*fila, "fila", i});
+
+    // The window's buttons, under or beside the text of the selected legend.
+    const eng::Rect2 v = _m.ventana;
+    const float x = v.pos.x + 12, util = static_cast<float>(_m.util);
+    const float y = static_cast<float>(_m.franja_y) + 40;
+    const float bw = static_cast<float>(_m.boton_w), bh = static_cast<float>(BOTON);
+    if (_m.al_lado) {
+        const double col_h = std::max(_m.texto_h, 2 * BOTON + 6);
+        const float yb = r0(y + (col_h - (2 * BOTON + 6)) / 2);
+        _q.leer = {x + util - bw, yb, bw, bh};
+        _q.oir = {_q.leer.pos.x, yb + bh + 6, bw, bh};
+    } else {
+        const float wb = std::floor(util / 2 - 4);
+        const float yb = v.bottom() - 10 - bh;
+        _q.leer = {x, yb, wb, bh};
+        _q.oir = {x + util - wb, yb, wb, bh};
+    }
+    _q.cancion = hay_cancion();
+    _zonas.push_back({_q.leer, "leer", _sel});
+    if (_q.cancion) _zonas.push_back({_q.oir, "oir", _sel});
+}
+
+eng::Rect2 Leyendas::_dentro_lista() const {
+    return {_m.lista.pos.x + 4, _m.lista.pos.y + 4, _m.lista.size.x - 8, _m.lista.size.y - 8};
+}
+
+std::optional<eng::Rect2> Leyendas::_fila(int i) const {
+    const eng::Rect2 in = _dentro_lista();
+    const float y = static_cast<float>(in.pos.y + _paso * i - _scroll);
+    if (y < in.pos.y || y + _paso > in.bottom() + 0.01f) return std::nullopt;
+    const float ancho = in.size.x - (_scroll_max > 0 ? 6 : 0);
+    return eng::Rect2{in.pos.x, std::round(y), ancho, static_cast<float>(_paso)};
+}
+
+void Leyendas::_draw(eng::Canvas& c) {
+    Ui::vineta(c, pantalla().size);
+    _dibujar_cabecera(c);
+    if (_fichas.empty()) {
+        Ui::texto(c, {_m.lista.pos.x, _m.lista.pos.y + 6}, VACIO, Ui::TINTA_TENUE);
+        return;
+    }
+    _dibujar_lista(c);
+    _dibujar_ventana(c);
+}
+
+void Leyendas::_dibujar_cabecera(eng::Canvas& c) const {
+    const float x0 = _m.s.izq + 8, y0 = _m.s.arriba + 6;
+    Ui::texto(c, {x0, y0}, "Leyendas", Ui::ORO_CLARO, Ui::CUERPO);
+    Ui::texto(c, {r0(x0 + Ui::ancho("Leyendas", Ui::CUERPO) + 12), y0 + 9}, SUBTITULO, Ui::TINTA_TENUE);
+    const eng::Rect2 b = _q.volver;
+    Ui::hueco(c, b);
+    Ui::texto(c, {b.center().x, b.pos.y + 4}, VOLVER, Ui::TINTA, Ui::TAM, Ui::CENTRO);
+}
+
+void Leyendas::_dibujar_lista(eng::Canvas& c) const {
+    Ui::marco(c, _m.lista);
+    const eng::Rect2 in = _dentro_lista();
+    const int n = static_cast<int>(_fichas.size());
     const bool rueda = _scroll_max > 0;
-    const float ancho = in.size.x - (rueda ? 6 : 0);
 
     for (int i = 0; i < n; ++i) {
-        const float y = static_cast<float>(in.pos.y + _paso * i - _scroll);
-        if (y < in.pos.y || y + _paso > in.bottom() + 0.01f) continue;
-        const eng::Rect2 fila{in.pos.x, std::round(y), ancho, static_cast<float>(_paso)};
+        const std::optional<eng::Rect2> en = _fila(i);
+        if (!en) continue;
+        const eng::Rect2 fila = *en;
         const mapa_viaje::Ficha& f = _fichas[static_cast<size_t>(i)];
         const bool sel = i == _sel;
         if (sel) {
@@ -172,7 +215,6 @@ void Leyendas::_dibujar_lista(eng::Canvas& c) {
         const float col = static_cast<float>(fila.pos.x + _m.col_nombre);
         Ui::texto(c, {col - 8, ty}, Ui::romano(f.jornada.value_or(0)), sel ? Ui::ORO_CLARO : Ui::ORO, Ui::TAM, Ui::DER);
         Ui::texto(c, {col, ty}, _recortar(f.nombre, fila.right() - 6 - col), sel ? Ui::ORO_CLARO : Ui::TINTA);
-        _zonas.push_back({fila, "fila", i});
     }
     if (rueda) {
         const eng::Rect2 barra{in.right() - 3, in.pos.y, 2, in.size.y};
@@ -184,7 +226,7 @@ void Leyendas::_dibujar_lista(eng::Canvas& c) {
     }
 }
 
-void Leyendas::_dibujar_ventana(eng::Canvas& c) {
+void Leyendas::_dibujar_ventana(eng::Canvas& c) const {
     const eng::Rect2 v = _m.ventana;
     const mapa_viaje::Ficha& f = _fichas[static_cast<size_t>(_sel)];
     const int dia = f.jornada.value_or(0);
@@ -228,29 +270,11 @@ void Leyendas::_dibujar_ventana(eng::Canvas& c) {
     Ui::parrafo(c, {x, y + static_cast<float>(donde.size() * PASO_LINEA)}, Ui::partir(adelanto(f), _m.texto_w), Ui::TINTA);
 
     // The buttons.
-    const bool cancion = hay_cancion();
-    const float bw = static_cast<float>(_m.boton_w), bh = static_cast<float>(BOTON);
-    eng::Rect2 leer, oir;
-    if (_m.al_lado) {
-        const double col_h = std::max(_m.texto_h, 2 * BOTON + 6);
-        const float y0 = r0(y + (col_h - (2 * BOTON + 6)) / 2);
-        leer = {x + util - bw, y0, bw, bh};
-        oir = {leer.pos.x, y0 + bh + 6, bw, bh};
-    } else {
-        const float w = std::floor(util / 2 - 4);
-        const float yb = v.bottom() - 10 - bh;
-        leer = {x, yb, w, bh};
-        oir = {x + util - w, yb, w, bh};
-    }
-    _dibujar_boton(c, leer, LEER, _foco == 0 || !cancion, true);
-    _zonas.push_back({leer, "leer", _sel});
-    if (cancion) {
-        _dibujar_boton(c, oir, OIR, _foco == 1, false);
-        _zonas.push_back({oir, "oir", _sel});
-    }
+    _dibujar_boton(c, _q.leer, LEER, _foco == 0 || !_q.cancion, true);
+    if (_q.cancion) _dibujar_boton(c, _q.oir, OIR, _foco == 1, false);
 }
 
-void Leyendas::_dibujar_boton(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool marcado, bool libro) {
+void Leyendas::_dibujar_boton(eng::Canvas& c, eng::Rect2 r, const std::string& txt, bool marcado, bool libro) const {
     if (marcado) {
         c.rect(r, BOTON_VIVO);
         Ui::borde(c, r, Ui::ORO);

@@ -233,8 +233,41 @@ TEST_F(ListaLeyendas, HearOnlyWhenTheSongExists) {
     dibujar();
     EXPECT_TRUE(zona("oir"));
     l->_sel = 2;
-    dibujar();
+    cuadros(1);
     EXPECT_FALSE(zona("oir")) << "no song for day 3";
+}
+
+TEST_F(ListaLeyendas, TapsAndScrollingNeedNoDrawnFrame) {
+    // Headless runs draw only the frames something reads: the zones, the rows' height and the
+    // scroll come from the frame's update, and the picture drawn afterwards matches them.
+    G.margen_prueba = {6, 90, 6, 4};
+    Leyendas* l = abrir();
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->_paso, Leyendas::FILA_MIN);
+    EXPECT_GT(l->_scroll_max, 0);
+    ASSERT_TRUE(zona("fila", 3));
+    tocar(zona("fila", 3)->rect.center());
+    EXPECT_EQ(l->_sel, 3);
+    pulsar("arriba");
+    pulsar("arriba");
+    pulsar("arriba");
+    pulsar("arriba");
+    EXPECT_EQ(l->_sel, 9);
+    EXPECT_EQ(l->_scroll, l->_scroll_max) << "the last row was scrolled into view";
+    const Leyendas::Zona* ultima = zona("fila", 9);
+    ASSERT_TRUE(ultima);
+    EXPECT_FALSE(zona("fila", 0));
+    const std::vector<Leyendas::Zona> antes = l->_zonas;
+    const eng::Image img = dibujar();
+    ASSERT_EQ(l->_zonas.size(), antes.size()) << "drawing lays nothing down";
+    for (size_t i = 0; i < antes.size(); ++i) EXPECT_EQ(l->_zonas[i].rect, antes[i].rect);
+    // The selected row's gold edge is drawn where its zone is.
+    const eng::Color borde = img.get_pixel(static_cast<int>(ultima->rect.pos.x), static_cast<int>(ultima->rect.center().y));
+    EXPECT_GT(borde.r, 0.6f);
+    EXPECT_GT(borde.r, borde.b + 0.2f);
+    tocar(ultima->rect.center());
+    EXPECT_TRUE(l->_saliendo) << "a tap on the selected row reads it";
+    EXPECT_EQ(pedida()->datos.at("id"), "l10");
 }
 
 TEST_F(ListaLeyendas, TapsSelectThenRead) {
