@@ -4,6 +4,8 @@
 //
 //   construir_arte FUENTES ASSETS                 writes the pictures into ASSETS
 //   construir_arte --comprobar FUENTES ASSETS TMP builds into TMP and compares with ASSETS
+//   --hojas DIR (with either)                    also writes each picture at 4x into DIR, on a
+//                                                dark ground with its frames marked, to look at
 //
 // The check fails when a committed picture or description differs from what its source makes,
 // when one is missing, and when a picture under ASSETS/sprites or ASSETS/tiles has no source.
@@ -84,6 +86,28 @@ bool escribir(const fs::path& assets, const Trabajo& t, const arte::Fuente& f, c
     return true;
 }
 
+// A picture at 4x over a dark ground, a faint line between its frames (or tiles), to look at.
+constexpr int ESCALA_HOJA = 4;
+constexpr eng::Color FONDO_HOJA{0.16f, 0.14f, 0.2f};
+constexpr eng::Color LINEA_HOJA{0.3f, 0.28f, 0.36f};
+
+bool escribir_hoja(const fs::path& dir, const Trabajo& t, const arte::Fuente& f, const arte::Paleta& pal) {
+    const eng::Image img = arte::pintar(f, pal).scaled_nearest(ESCALA_HOJA);
+    eng::Image hoja(img.width(), img.height(), FONDO_HOJA);
+    hoja.blit(img, {0, 0, img.width(), img.height()}, 0, 0, true);
+    const int fw = f.ancho * ESCALA_HOJA, fh = f.alto * ESCALA_HOJA;
+    for (int x = fw; x < hoja.width(); x += fw) hoja.fill_rect({x, 0, 1, hoja.height()}, LINEA_HOJA);
+    for (int y = fh; y < hoja.height(); y += fh) hoja.fill_rect({0, y, hoja.width(), 1}, LINEA_HOJA);
+    const std::string nombre = (t.carpeta == "tiles" ? "tiles_" : "") + t.nombre + "_4x.png";
+    std::string err;
+    if (!eng::files::mkdirs(dir.string()) ||
+        !hoja.save_png((dir / nombre).string(), &err, eng::Image::Png::Fast)) {
+        std::fprintf(stderr, "%s: %s\n", (dir / nombre).c_str(), err.empty() ? "no se pudo crear la carpeta" : err.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Pixel by pixel: a PNG re-encoded by another library version still counts as the same picture.
 std::string diferencia_png(const fs::path& hecho, const fs::path& guardado) {
     if (!fs::exists(guardado)) return "falta " + guardado.string();
@@ -142,10 +166,19 @@ int comprobar(const fs::path& assets, const fs::path& tmp, const std::vector<Tra
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path hojas;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--hojas" && i + 1 < args.size()) {
+            hojas = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
     const bool modo_comprobar = !args.empty() && args[0] == "--comprobar";
     if (modo_comprobar) args.erase(args.begin());
     if (args.size() != (modo_comprobar ? 3u : 2u)) {
-        std::fprintf(stderr, "uso: construir_arte FUENTES ASSETS\n       construir_arte --comprobar FUENTES ASSETS TMP\n");
+        std::fprintf(stderr,
+                     "uso: construir_arte [--hojas DIR] FUENTES ASSETS\n"
+                     "       construir_arte [--hojas DIR] --comprobar FUENTES ASSETS TMP\n");
         return 2;
     }
     const fs::path fuentes = args[0], assets = args[1];
@@ -181,6 +214,7 @@ int main(int argc, char** argv) {
             continue;
         }
         bien = escribir(destino, t, *f, *pal) && bien;
+        if (!hojas.empty()) bien = escribir_hoja(hojas, t, *f, *pal) && bien;
     }
     if (!bien) return 1;
     if (modo_comprobar) return comprobar(assets, destino, trabajos);
