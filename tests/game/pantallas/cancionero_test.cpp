@@ -15,6 +15,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/sonido/snd_ayuda.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
@@ -39,10 +40,10 @@ const char* CATALOGO = R"({"canciones": [
   {"id": "cancion_j03", "titulo": "Corta", "jornada": 3, "dur": 1.5}
 ]})";
 
-class PantallaCancionero : public prueba::Escena {
+class PantallaCancionero : public prueba::EscenaDePantalla {
 protected:
     void SetUp() override {
-        Escena::SetUp();
+        EscenaDePantalla::SetUp();
         Cancionero::_repetir = false;
         Cancionero::_recuerdo = {};
         raiz_ = prueba::carpeta_temporal();
@@ -60,19 +61,11 @@ protected:
         auto s = std::make_unique<SonidoMezclado>(SonidoMezclado::Salida::VIRTUAL, snd_prueba::FRECUENCIA);
         snd_ = s.get();
         instalar_snd(std::move(s));
-        eng::Input::get().clear_actions();
-        registrar_acciones();
-        eng::Input::get().set_tree(arbol_.get());
         con_componentes({"pantallas/titulo", "pantallas/leyenda", "pantallas/leyendas", "pantallas/mapa_viaje"});
         componentes::registrar("pantallas/cancionero", [] { return std::make_unique<Cancionero>(); });
-        eng::set_warnings_quiet(true);
     }
     void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
-        eng::set_warnings_quiet(false);
-        Escena::TearDown();
+        EscenaDePantalla::TearDown();
         instalar_snd(nullptr);
         Cancionero::_repetir = false;
         Cancionero::_recuerdo = {};

@@ -69,10 +69,6 @@ protected:
         return codice();
     }
     Codice* codice() const { return dynamic_cast<Codice*>(main_->actual.get()); }
-    eng::Image dibujar() {
-        eng::CanvasDrawer d;
-        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
-    }
     void evento(eng::InputType tipo, bool pulsado, eng::Vec2 p, double valor = 0) {
         eng::InputEvent ev;
         ev.type = tipo;
@@ -80,11 +76,6 @@ protected:
         ev.position = p;
         ev.value = static_cast<float>(valor);
         arbol_->dispatch_input(ev);
-    }
-    void tocar(eng::Vec2 p) {
-        evento(eng::InputType::Touch, true, p);
-        evento(eng::InputType::Touch, false, p);
-        pasar(1);
     }
     eng::Vec2 centro_zona(const std::string& k, int i = 0) const {
         for (const auto& z : codice()->_zonas)
@@ -259,24 +250,7 @@ TEST_F(PantallaCodice, AHiddenBossIsADarkSilhouette) {
     EXPECT_GT(figura, 300);
 }
 
-TEST_F(PantallaCodice, TheTitleOpensItAndItReturnsThere) {
-    componentes::registrar("pantallas/titulo", [] { return std::make_unique<Titulo>(); });
-    arrancar({"--pantalla=titulo"});
-    pasar(40);
-    auto* t = dynamic_cast<Titulo*>(main_->actual.get());
-    ASSERT_TRUE(t);
-    for (size_t i = 0; i < t->_opciones.size(); ++i)
-        if (t->_opciones[i].id == "codice") t->_sel = static_cast<int>(i);
-    pulsar("ok");
-    pasar(40);
-    ASSERT_TRUE(codice()) << "the title's Códice opens the codex";
-    EXPECT_EQ(main_->nombre_actual, "codice");
-    pulsar("pausa");
-    pasar(40);
-    t = dynamic_cast<Titulo*>(main_->actual.get());
-    ASSERT_TRUE(t) << "pausa goes back to the title";
-    EXPECT_EQ(t->_opciones[static_cast<size_t>(t->_sel)].id, "codice");
-}
+TEST_F(PantallaCodice, TheTitleOpensItAndItReturnsThere) { del_titulo_y_de_vuelta<Codice>("codice", "codice"); }
 
 TEST_F(PantallaCodice, InAutomaticModeItLeavesAfterASecondAndAHalf) {
     arrancar({"--pantalla=codice", "--auto"});

@@ -15,6 +15,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/leyenda.h"
@@ -190,10 +191,10 @@ const char* LEYENDAS = R"({
     "mapa": [{"jornada": 3, "lat": 2, "lon": 2, "lugar": "Aquí", "estado": "Centro"}]
 })";
 
-class LectorLeyenda : public prueba::Escena {
+class LectorLeyenda : public prueba::EscenaDePantalla {
 protected:
     void SetUp() override {
-        Escena::SetUp();
+        EscenaDePantalla::SetUp();
         raiz_ = eng::files::resource_root();
         datos_ = prueba::carpeta_temporal();
         // The game's own font and pictures, and a legend file of the test's own.
@@ -206,27 +207,19 @@ protected:
         eng::files::set_resource_root(datos_);
         mapa_viaje::_olvidar();
         Leyenda::_visitas.clear();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
         auto g = std::make_unique<Grabadora>();
         snd_ = g.get();
         instalar_snd(std::move(g));
         con_todas_las_pantallas();
         componentes::registrar("pantallas/leyenda", [] { return std::make_unique<Leyenda>(); });
-        eng::set_warnings_quiet(true);
-        eng::Input::get().set_tree(arbol_.get());
     }
     void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
         instalar_snd(nullptr);
-        eng::set_warnings_quiet(false);
         mapa_viaje::_olvidar();
         Leyenda::_visitas.clear();
         eng::files::set_resource_root(raiz_);
         std::filesystem::remove_all(datos_);
-        Escena::TearDown();
+        EscenaDePantalla::TearDown();
     }
 
     // A new tree and root node with the reader as its first screen; the run's memories kept
@@ -246,12 +239,6 @@ protected:
         return lector();
     }
     Leyenda* lector() const { return dynamic_cast<Leyenda*>(main_->actual.get()); }
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        cuadros(1);
-        eng::Input::get().action_release(accion);
-        cuadros(1);
-    }
     // Frames until the reader has gone and another screen stands; its name, or "" after `tope`.
     std::string siguiente(int tope = 900) {
         for (int i = 0; i < tope && !creadas_.size(); ++i) cuadros(1);

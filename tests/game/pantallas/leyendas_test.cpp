@@ -15,6 +15,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/leyendas.h"
@@ -90,10 +91,10 @@ public:
     bool existe_musica(const std::string& n) const override { return canciones.contains(n); }
 };
 
-class ListaLeyendas : public prueba::Escena {
+class ListaLeyendas : public prueba::EscenaDePantalla {
 protected:
     void SetUp() override {
-        Escena::SetUp();
+        EscenaDePantalla::SetUp();
         raiz_ = eng::files::resource_root();
         datos_ = prueba::carpeta_temporal();
         std::filesystem::create_directory_symlink(std::filesystem::path(raiz_) / "assets", datos_ + "/assets");
@@ -105,28 +106,20 @@ protected:
         escribir_leyendas("{\"fichas\": [" + fichas + "]}");
         eng::files::set_resource_root(datos_);
         Leyendas::_recordada.clear();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
         auto g = std::make_unique<Grabadora>();
         snd_ = g.get();
         instalar_snd(std::move(g));
         con_todas_las_pantallas();
         componentes::registrar("pantallas/leyendas", [] { return std::make_unique<Leyendas>(); });
-        eng::set_warnings_quiet(true);
-        eng::Input::get().set_tree(arbol_.get());
     }
     void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
         instalar_snd(nullptr);
-        eng::set_warnings_quiet(false);
         mv::_olvidar();
         Leyendas::_recordada.clear();
         G.margen_prueba = {};
         eng::files::set_resource_root(raiz_);
         std::filesystem::remove_all(datos_);
-        Escena::TearDown();
+        EscenaDePantalla::TearDown();
     }
     void escribir_leyendas(const std::string& texto) {
         eng::files::write_atomic(datos_ + "/data/leyendas.json", texto);
@@ -143,27 +136,6 @@ protected:
         return lista();
     }
     Leyendas* lista() const { return dynamic_cast<Leyendas*>(main_->actual.get()); }
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        cuadros(1);
-        eng::Input::get().action_release(accion);
-        cuadros(1);
-    }
-    void tocar(Vec2 p) {
-        eng::InputEvent ev;
-        ev.type = eng::InputType::Touch;
-        ev.pressed = true;
-        ev.position = p;
-        arbol_->dispatch_input(ev);
-        ev.pressed = false;
-        ev.handled = false;
-        arbol_->dispatch_input(ev);
-        cuadros(1);
-    }
-    eng::Image dibujar() {
-        eng::CanvasDrawer d;
-        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
-    }
     const Leyendas::Zona* zona(const std::string& tipo, int i = -1) const {
         for (const auto& z : lista()->_zonas)
             if (z.tipo == tipo && (i < 0 || z.i == i)) return &z;

@@ -216,22 +216,7 @@ TEST_F(PantallaMapa, WithoutARouteTheCountryStillShowsAndNothingMoves) {
 
 TEST_F(PantallaMapa, TheTitleOpensItAndItReturnsThere) {
     eng::files::write_atomic(raiz_ + "/data/leyendas.json", RUTA);
-    componentes::registrar("pantallas/titulo", [] { return std::make_unique<Titulo>(); });
-    arrancar({"--pantalla=titulo"});
-    pasar(40);
-    auto* t = dynamic_cast<Titulo*>(main_->actual.get());
-    ASSERT_TRUE(t);
-    for (size_t i = 0; i < t->_opciones.size(); ++i)
-        if (t->_opciones[i].id == "mapa") t->_sel = static_cast<int>(i);
-    pulsar("ok");
-    pasar(40);
-    ASSERT_TRUE(mapa()) << "the title's Mapa del viaje opens the map";
-    EXPECT_EQ(main_->nombre_actual, "mapa");
-    pulsar("pausa");
-    pasar(40);
-    t = dynamic_cast<Titulo*>(main_->actual.get());
-    ASSERT_TRUE(t) << "pausa goes back to the title";
-    EXPECT_EQ(t->_opciones[static_cast<size_t>(t->_sel)].id, "mapa");
+    del_titulo_y_de_vuelta<MapaViaje>("mapa", "mapa");
 }
 
 TEST_F(PantallaMapa, InAutomaticModeItLeavesAfterASecondAndAHalf) {

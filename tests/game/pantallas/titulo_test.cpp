@@ -14,6 +14,7 @@
 #include "engine/util/files.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/titulo.h"
@@ -38,30 +39,22 @@ public:
     void aplicar_ajustes() override { llamadas.push_back("aplicar_ajustes"); }
 };
 
-class PantallaTitulo : public prueba::Escena {
+class PantallaTitulo : public prueba::EscenaDePantalla {
 protected:
     void SetUp() override {
-        Escena::SetUp();
+        EscenaDePantalla::SetUp();
         Titulo::_volver_a.clear();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
         auto g = std::make_unique<Grabadora>();
         snd_ = g.get();
         instalar_snd(std::move(g));
         con_componentes({"pantallas/relato", "nivel/nivel", "pantallas/codice", "pantallas/leyenda",
                          "pantallas/leyendas", "pantallas/cancionero", "pantallas/mapa_viaje"});
         componentes::registrar("pantallas/titulo", [] { return std::make_unique<Titulo>(); });
-        eng::set_warnings_quiet(true);
-        eng::Input::get().set_tree(arbol_.get());
     }
     void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
         instalar_snd(nullptr);
         Titulo::_volver_a.clear();
-        eng::set_warnings_quiet(false);
-        Escena::TearDown();
+        EscenaDePantalla::TearDown();
     }
 
     // A fresh tree, whose clock the input edges are measured against.
@@ -78,29 +71,6 @@ protected:
     }
     Titulo* titulo() const { return dynamic_cast<Titulo*>(main_->actual.get()); }
 
-    // A press held for one frame, then released.
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        cuadros(1);
-        eng::Input::get().action_release(accion);
-        cuadros(1);
-    }
-    void tocar(eng::Vec2 p) {
-        eng::InputEvent ev;
-        ev.type = eng::InputType::Touch;
-        ev.pressed = true;
-        ev.position = p;
-        arbol_->dispatch_input(ev);
-        ev.pressed = false;
-        ev.handled = false;
-        arbol_->dispatch_input(ev);
-        cuadros(1);
-    }
-    // One drawing of the whole tree; lays down the title's touch zones.
-    eng::Image dibujar() {
-        eng::CanvasDrawer d;
-        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
-    }
     // The screen asked for and made after the fade.
     const prueba::Creada* pedida() {
         cuadros(20);

@@ -13,6 +13,7 @@
 #include "engine/input/input_event.h"
 #include "engine/util/log.h"
 #include "game/nucleo/ayuda.h"
+#include "game/pantallas/ayuda_pantallas.h"
 #include "game/ui/lienzo_prueba.h"
 #include "nucleo/acciones.h"
 #include "pantallas/relato/relato.h"
@@ -43,30 +44,22 @@ public:
     }
 };
 
-class Escena : public prueba::Escena {
+class Escena : public prueba::EscenaDePantalla {
 protected:
     void SetUp() override {
-        prueba::Escena::SetUp();
+        prueba::EscenaDePantalla::SetUp();
         // Pictures load as textures only with a renderer: the screens ask which exist.
         ui_prueba::renderer_listo();
-        eng::Input::get().clear_actions();
-        registrar_acciones();
         auto g = std::make_unique<Grabadora>();
         snd_ = g.get();
         instalar_snd(std::move(g));
         con_componentes({"pantallas/titulo", "nivel/nivel"});
         componentes::registrar("pantallas/relato", [] { return std::make_unique<Relato>(); });
         componentes::registrar("pantallas/cine", [] { return std::make_unique<Cine>(); });
-        eng::set_warnings_quiet(true);
-        eng::Input::get().set_tree(arbol_.get());
     }
     void TearDown() override {
-        eng::Input::get().release_all();
-        eng::Input::get().set_tree(nullptr);
-        eng::Input::get().clear_actions();
         instalar_snd(nullptr);
-        eng::set_warnings_quiet(false);
-        prueba::Escena::TearDown();
+        prueba::EscenaDePantalla::TearDown();
     }
 
     // Opens a story screen from the command line and runs `cuadros_` frames (1 by default).
@@ -99,34 +92,12 @@ protected:
     void hasta(double t) {
         while (relato() && !relato()->_fin && relato()->_t < t - 1e-9) cuadros(1);
     }
-    void pulsar(const char* accion) {
-        eng::Input::get().action_press(accion);
-        cuadros(1);
-        eng::Input::get().action_release(accion);
-        cuadros(1);
-    }
     // Holds "pausa" for n frames, then lets it go for one.
     void mantener(int n) {
         eng::Input::get().action_press("pausa");
         cuadros(n);
         eng::Input::get().action_release("pausa");
         cuadros(1);
-    }
-    void tocar(eng::Vec2 p) {
-        eng::InputEvent ev;
-        ev.type = eng::InputType::Touch;
-        ev.pressed = true;
-        ev.position = p;
-        arbol_->dispatch_input(ev);
-        ev.pressed = false;
-        ev.handled = false;
-        arbol_->dispatch_input(ev);
-        cuadros(1);
-    }
-    // One drawing of the whole tree (lays down the host's zones).
-    eng::Image dibujar() {
-        eng::CanvasDrawer d;
-        return ui_prueba::dibujar(640, 360, [&](eng::Canvas& c) { d.draw(*arbol_, c, {640, 360}, nullptr); });
     }
     // The screens made after the first, once the fade has run.
     std::vector<prueba::Creada> siguientes(int n = 30) {
