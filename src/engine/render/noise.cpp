@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace eng {
 
@@ -145,14 +147,23 @@ std::vector<float> Noise2D::field(int w, int h) const {
         return out;
     }
     std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(bands - 1));
     auto band_start = [&](int b) { return static_cast<int>(static_cast<int64_t>(h) * b / bands); };
+    auto rows = [this, &l, w, &out](int y0, int y1) {
+        field_rows(l, w, y0, y1, out.data() + static_cast<size_t>(y0) * static_cast<size_t>(w));
+    };
+    // A band no thread could be started for (a process short of threads or memory) is done here.
+    std::vector<std::pair<int, int>> left;
     for (int b = 1; b < bands; ++b) {
         const int y0 = band_start(b), y1 = band_start(b + 1);
-        helpers.emplace_back([this, &l, w, y0, y1, &out] {
-            field_rows(l, w, y0, y1, out.data() + static_cast<size_t>(y0) * static_cast<size_t>(w));
-        });
+        try {
+            helpers.emplace_back(rows, y0, y1);
+        } catch (const std::system_error&) {
+            left.emplace_back(y0, y1);
+        }
     }
-    field_rows(l, w, 0, band_start(1), out.data());
+    rows(0, band_start(1));
+    for (const auto& [y0, y1] : left) rows(y0, y1);
     for (std::thread& t : helpers) t.join();
     return out;
 }
