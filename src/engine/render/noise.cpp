@@ -168,17 +168,29 @@ std::vector<float> Noise2D::field(int w, int h) const {
     return out;
 }
 
-Image Noise2D::image(int w, int h) const {
-    std::vector<float> f = field(w, h);
-    if (f.empty()) return {};
-    auto [lo, hi] = std::minmax_element(f.begin(), f.end());
+std::vector<uint8_t> Noise2D::levels(int w, int h) const {
+    const std::vector<float> f = field(w, h);
+    std::vector<uint8_t> out(f.size());
+    if (f.empty()) return out;
+    const auto [lo, hi] = std::minmax_element(f.begin(), f.end());
     const float a = *lo, span = *hi - *lo;
-    Image img(w, h, BLACK);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float v = span > 0.0f ? (f[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] - a) / span : 0.5f;
-            img.set_pixel(x, y, Color{v, v, v, 1.0f});
-        }
+    for (size_t i = 0; i < f.size(); ++i) {
+        const float v = span > 0.0f ? (f[i] - a) / span : 0.5f;
+        out[i] = Color{v, v, v, 1.0f}.r8();
+    }
+    return out;
+}
+
+Image Noise2D::image(int w, int h) const {
+    const std::vector<uint8_t> g = levels(w, h);
+    if (g.empty()) return {};
+    Image img = Image::for_overwrite(w, h);
+    uint8_t* p = img.data();
+    for (const uint8_t v : g) {
+        p[0] = p[1] = p[2] = v;
+        p[3] = 255;
+        p += 4;
+    }
     return img;
 }
 

@@ -36,8 +36,9 @@ public:
 
     // A w x h grid of get(x, y) at pixel corners 0..w-1, 0..h-1, row by row.
     std::vector<float> field(int w, int h) const;
-    // The field as opaque grey pixels, stretched over its own full range to 0..255 (like a
-    // picture of the noise).
+    // The field's grey levels, stretched over its own full range to 0..255, row by row.
+    std::vector<uint8_t> levels(int w, int h) const;
+    // The same levels as opaque grey pixels (a picture of the noise).
     Image image(int w, int h) const;
 
 private:

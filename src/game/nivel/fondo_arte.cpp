@@ -251,22 +251,13 @@ eng::Image textura_niebla(int semilla) {
     ruido.frequency = 0.008f;
     ruido.octaves = 3;
     ruido.set_period({static_cast<float>(NIEBLA_W), static_cast<float>(NIEBLA_H * 4)});
-    // The noise's picture over its whole period gives the grey levels (stretched over the
-    // field's own range); the band takes every fourth row of it.
-    const std::vector<float> campo = ruido.field(NIEBLA_W, NIEBLA_H * 4);
-    const auto [lo, hi] = std::minmax_element(campo.begin(), campo.end());
-    const float base = campo.empty() ? 0.0f : *lo, rango = campo.empty() ? 0.0f : *hi - *lo;
+    // The noise's grey levels over its whole period; the band takes every fourth row of them.
+    const std::vector<uint8_t> campo = ruido.levels(NIEBLA_W, NIEBLA_H * 4);
     eng::Image t(NIEBLA_W, NIEBLA_H);
     for (int y = 0; y < NIEBLA_H; ++y) {
         const double env = envolvente_niebla(y);
         for (int x = 0; x < NIEBLA_W; ++x) {
-            int byte = 128;
-            if (!campo.empty()) {
-                const float v = rango > 0.0f
-                                    ? (campo[static_cast<size_t>(4 * y) * NIEBLA_W + static_cast<size_t>(x)] - base) / rango
-                                    : 0.5f;
-                byte = eng::Color{v, v, v, 1.0f}.r8();
-            }
+            const int byte = campo.empty() ? 128 : campo[static_cast<size_t>(4 * y) * NIEBLA_W + static_cast<size_t>(x)];
             t.set_pixel(x, y, eng::Color(1, 1, 1, alfa_con_envolvente(byte, env) / 255.0f));
         }
     }
