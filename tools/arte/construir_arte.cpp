@@ -71,11 +71,11 @@ bool validar(const Trabajo& t, const arte::Fuente& f, std::string* err) {
     return true;
 }
 
-bool escribir(const fs::path& assets, const Trabajo& t, const arte::Fuente& f, const arte::Paleta& pal) {
+bool escribir(const fs::path& assets, const Trabajo& t, const arte::Fuente& f, const eng::Image& img) {
     const fs::path dir = assets / t.carpeta;
     eng::files::mkdirs(dir.string());
     std::string err;
-    if (!arte::pintar(f, pal).save_png((dir / (t.nombre + ".png")).string(), &err)) {
+    if (!img.save_png((dir / (t.nombre + ".png")).string(), &err)) {
         std::fprintf(stderr, "%s: %s\n", t.fuente.c_str(), err.c_str());
         return false;
     }
@@ -91,8 +91,8 @@ constexpr int ESCALA_HOJA = 4;
 constexpr eng::Color FONDO_HOJA{0.16f, 0.14f, 0.2f};
 constexpr eng::Color LINEA_HOJA{0.3f, 0.28f, 0.36f};
 
-bool escribir_hoja(const fs::path& dir, const Trabajo& t, const arte::Fuente& f, const arte::Paleta& pal) {
-    const eng::Image img = arte::pintar(f, pal).scaled_nearest(ESCALA_HOJA);
+bool escribir_hoja(const fs::path& dir, const Trabajo& t, const arte::Fuente& f, const eng::Image& pintada) {
+    const eng::Image img = pintada.scaled_nearest(ESCALA_HOJA);
     eng::Image hoja(img.width(), img.height(), FONDO_HOJA);
     hoja.blit(img, {0, 0, img.width(), img.height()}, 0, 0, true);
     const int fw = f.ancho * ESCALA_HOJA, fh = f.alto * ESCALA_HOJA;
@@ -213,8 +213,9 @@ int main(int argc, char** argv) {
             bien = false;
             continue;
         }
-        bien = escribir(destino, t, *f, *pal) && bien;
-        if (!hojas.empty()) bien = escribir_hoja(hojas, t, *f, *pal) && bien;
+        const eng::Image img = arte::pintar(*f, *pal);
+        bien = escribir(destino, t, *f, img) && bien;
+        if (!hojas.empty()) bien = escribir_hoja(hojas, t, *f, img) && bien;
     }
     if (!bien) return 1;
     if (modo_comprobar) return comprobar(assets, destino, trabajos);
