@@ -24,8 +24,6 @@ constexpr double LATIDO_ANCHO = 0.07;
 constexpr double LATIDO_SEGUNDO = 0.18;
 constexpr double LATIDO_REPOSO = 0.45;
 
-float f(double v) { return static_cast<float>(v); }
-
 }  // namespace
 
 // ---- the view ----

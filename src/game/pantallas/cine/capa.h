@@ -34,6 +34,9 @@ namespace cine {
 inline constexpr double ANCHO_IMAGEN = 640.0;  // every picture counts as 640 x 360 image units
 inline constexpr double ALTO_IMAGEN = 360.0;
 
+// The shot's numbers are doubles; the canvas takes floats.
+inline float f(double v) { return static_cast<float>(v); }
+
 // Where the layers of this frame draw: the shot's time, the visible area and the camera.
 struct Vista {
     double t = 0.0;    // shot time

@@ -23,8 +23,6 @@ namespace {
 constexpr double VISIBLE_MIN = 0.003;
 constexpr double BRILLO_HZ = 0.6;
 
-float f(double v) { return static_cast<float>(v); }
-
 class Contorno : public Capa {
 public:
     Contorno(const Json& d, int i)

@@ -23,8 +23,6 @@ constexpr double OSCURO = 0.28;  // a pixel this bright or less dissolves
 constexpr int CELDA = 2;         // the region is read in cells of 2 x 2 image units
 const Color BRILLO{0.9f, 0.93f, 1.0f};
 
-float f(double v) { return static_cast<float>(v); }
-
 class Deshacer : public Capa {
 public:
     Deshacer(const Json& d, int i)

@@ -21,8 +21,6 @@ namespace cine {
 
 namespace {
 
-float f(double v) { return static_cast<float>(v); }
-
 // A texture of a layer, by its path under assets/ with its extension; a missing one is said once.
 eng::TexturePtr textura_de_capa(const std::string& ruta, const char* tipo) {
     if (ruta.empty()) return nullptr;

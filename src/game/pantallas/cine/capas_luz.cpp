@@ -22,7 +22,6 @@ namespace {
 const Color LUZ_CALIDA{1.0f, 0.7f, 0.34f};
 const Color LLAMA{1.0f, 0.93f, 0.66f};
 
-float f(double v) { return static_cast<float>(v); }
 double seno(double hz, double t) { return std::sin(eng::TAU * hz * t); }
 
 class Candil : public Capa {

@@ -24,8 +24,6 @@ constexpr double QUIEBRE = 0.5;  // a broken note's halves fall for this long
 const Color GRIS_NOTA{0.62f, 0.62f, 0.68f, 0.5f};
 const Color SOMBRA_NOTA{0.05f, 0.03f, 0.02f};
 
-float f(double v) { return static_cast<float>(v); }
-
 enum class Parte { Entera, Cabeza, Palo };
 
 // The note glyph at point p, in units of max(1, 2 x factor) pixels: a head, a stem and a flag,

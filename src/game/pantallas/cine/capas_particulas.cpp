@@ -20,7 +20,6 @@ namespace cine {
 
 namespace {
 
-float f(double v) { return static_cast<float>(v); }
 float r(double v) { return std::round(f(v)); }
 
 // A size x size square whose corner is the snapped point.

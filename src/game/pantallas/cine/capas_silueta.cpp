@@ -27,8 +27,6 @@ constexpr double RESPIRA_HZ = 0.4;
 constexpr double NUCLEO_FUERZA = 0.6;    // a core glow shines at this share of the eyes
 const Vec2 FILO_TODO[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, -2}};
 
-float f(double v) { return static_cast<float>(v); }
-
 class Silueta : public Capa {
 public:
     Silueta(const Json& d, int i)

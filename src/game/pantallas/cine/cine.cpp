@@ -26,7 +26,7 @@ constexpr double ATENUAR_MIN = 0.01;
 constexpr const char* CERCA = "cerca";  // the `filtro` that samples pictures by nearest pixel
 const Rect2 ENCUADRE_ENTERO{0, 0, 640, 360};
 
-float f(double v) { return static_cast<float>(v); }
+using cine::f;
 
 bool casi_igual(const Rect2& a, const Rect2& b) {
     return std::fabs(a.pos.x - b.pos.x) < IGUALES && std::fabs(a.pos.y - b.pos.y) < IGUALES &&

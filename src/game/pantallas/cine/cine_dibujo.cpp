@@ -24,7 +24,7 @@ constexpr float OJO_ALFA = 0.12f;
 constexpr float NUCLEO_BLANCO = 0.45f;  // an eye's core is its colour this far toward white
 constexpr float NUCLEO_ALFA = 1.2f;
 
-float f(double v) { return static_cast<float>(v); }
+using cine::f;
 
 Color por(Color a, Color tinte, float alfa) { return {a.r * tinte.r, a.g * tinte.g, a.b * tinte.b, alfa}; }
 
