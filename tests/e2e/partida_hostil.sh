@@ -7,19 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
-command -v Xvfb >/dev/null || fallo "falta Xvfb (scripts/instalar-dependencias.sh lo instala)"
-command -v xdotool >/dev/null || fallo "falta xdotool (scripts/instalar-dependencias.sh lo instala)"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.err" &
-XVFB=$!
-JUEGO=""
-trap 'kill $XVFB ${JUEGO:-} 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-[ -s "$OUT/display" ] || fallo "Xvfb no arrancó: $(cat "$OUT/xvfb.err")"
-# As in ventana_destruida.sh: the real window's drivers leak in modules already gone.
-! grep -q __asan_init "$BIN" || export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export DISPLAY=":$(cat "$OUT/display")" SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
+servidor_x
 DATOS=$XDG_DATA_HOME/evaristeo
 
 # plantar <file> <fault>

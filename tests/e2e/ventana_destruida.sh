@@ -3,22 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/comun.sh"
 preparar "$1" "$2"
-command -v Xvfb >/dev/null || fallo "falta Xvfb (scripts/instalar-dependencias.sh lo instala)"
-command -v xdotool >/dev/null || fallo "falta xdotool (scripts/instalar-dependencias.sh lo instala)"
-
-# A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.err" &
-XVFB=$!
-JUEGO=""
-trap 'kill $XVFB ${JUEGO:-} 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-[ -s "$OUT/display" ] || fallo "Xvfb no arrancó: $(cat "$OUT/xvfb.err")"
-# Under the sanitizers, the drivers SDL opens for a real window and closes again leave
-# allocations behind in modules already gone (no symbols to suppress them by); this test is
-# about the exit code, so the leak check is left to the headless runs.
-! grep -q __asan_init "$BIN" || export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export DISPLAY=":$(cat "$OUT/display")" SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
+servidor_x
 
 # The loss is raced against whatever the game is doing at that moment (its first frames, a
 # screen's loading, a frame on its way to the server): twenty runs, each closed at a different

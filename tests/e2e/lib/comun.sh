@@ -71,3 +71,22 @@ como_golden() {
     "$(dirname "$BIN")/comparar_png" "$foto" "$golden" "$tol" "$malos" "$OUT/$nombre.new.png" \
         || fallo "$foto no coincide con $golden"
 }
+
+# A private virtual X server for a windowed run, on a display number the server chooses: DISPLAY
+# points at it, sound goes nowhere, and the server (and the game in $JUEGO, when one runs) is
+# stopped when the script ends. Under the sanitizers, the drivers SDL opens for a real window and
+# closes again leave allocations behind in modules already gone (no symbols to suppress them by):
+# the leak check is left to the headless runs.
+servidor_x() {
+    command -v Xvfb >/dev/null || fallo "falta Xvfb (scripts/instalar-dependencias.sh lo instala)"
+    command -v xdotool >/dev/null || fallo "falta xdotool (scripts/instalar-dependencias.sh lo instala)"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.err" &
+    XVFB=$!
+    JUEGO=""
+    trap 'kill $XVFB ${JUEGO:-} 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
+    [ -s "$OUT/display" ] || fallo "Xvfb no arrancó: $(cat "$OUT/xvfb.err")"
+    ! grep -q __asan_init "$BIN" || export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export DISPLAY=":$(cat "$OUT/display")" SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER
+}
